@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kWeightBits = 14;
 constexpr int kOne = 1 << kWeightBits;
-// The horizontal pass keeps 6 fraction bits so the vertical pass does not round twice.
+// The first pass keeps 6 fraction bits so the second does not round twice.
 constexpr int kMidBits = 6;
 
 // Which source pixels make one target pixel on one axis, and with what weights (summing to kOne).
@@ -80,19 +80,36 @@ void StretchHalftone(const Bitmap24& source, Bitmap24& target, const Rect& r) {
 
   const Taps hx = MakeTaps(source.Width(), r.Width(), x0 - r.left, x1 - r.left);
   const Taps vy = MakeTaps(source.Height(), r.Height(), y0 - r.top, y1 - r.top);
-  const int outW = x1 - x0;
+  const int outW = x1 - x0, outH = y1 - y0;
 
-  // Only the source rows some target row needs take part in the horizontal pass.
-  const int rowFirst = vy.first.front();
-  const int rowLast = vy.first.back() + vy.count.back() - 1;
-  const int rows = rowLast - rowFirst + 1;
-  std::vector<std::uint16_t> mid(static_cast<std::size_t>(rows) * outW * 3);
+  // The vertical pass runs first: its inner loop walks whole rows and vectorises, and when
+  // shrinking it leaves the horizontal pass only the target's rows. Only the source columns
+  // some target column needs take part.
+  const int colFirst = hx.first.front();
+  const int colLast = hx.first.back() + hx.count.back() - 1;
+  const int span = (colLast - colFirst + 1) * 3;
+  std::vector<std::uint16_t> mid(static_cast<std::size_t>(outH) * span);
+  std::vector<int> acc(span);
+  for (int j = 0; j < outH; ++j) {
+    std::fill(acc.begin(), acc.end(), 0);
+    const int* w = vy.weight.data() + vy.offset[j];
+    for (int k = 0; k < vy.count[j]; ++k) {
+      const std::uint8_t* row = source.Row(vy.first[j] + k) + colFirst * 3;
+      const int wk = w[k];
+      for (int c = 0; c < span; ++c)
+        acc[c] += wk * row[c];
+    }
+    std::uint16_t* out = mid.data() + static_cast<std::size_t>(j) * span;
+    constexpr int shift = kWeightBits - kMidBits, half = 1 << (shift - 1);
+    for (int c = 0; c < span; ++c)
+      out[c] = static_cast<std::uint16_t>((acc[c] + half) >> shift);
+  }
 
-  for (int sy = rowFirst; sy <= rowLast; ++sy) {
-    const std::uint8_t* src = source.Row(sy);
-    std::uint16_t* out = mid.data() + static_cast<std::size_t>(sy - rowFirst) * outW * 3;
+  for (int j = 0; j < outH; ++j) {
+    const std::uint16_t* src = mid.data() + static_cast<std::size_t>(j) * span;
+    std::uint8_t* dst = target.Row(y0 + j) + x0 * 3;
     for (int i = 0; i < outW; ++i) {
-      const std::uint8_t* p = src + hx.first[i] * 3;
+      const std::uint16_t* p = src + (hx.first[i] - colFirst) * 3;
       const int* w = hx.weight.data() + hx.offset[i];
       int b = 0, g = 0, red = 0;
       for (int k = 0; k < hx.count[i]; ++k, p += 3) {
@@ -100,28 +117,10 @@ void StretchHalftone(const Bitmap24& source, Bitmap24& target, const Rect& r) {
         g += w[k] * p[1];
         red += w[k] * p[2];
       }
-      constexpr int shift = kWeightBits - kMidBits, half = 1 << (shift - 1);
-      out[3 * i] = static_cast<std::uint16_t>((b + half) >> shift);
-      out[3 * i + 1] = static_cast<std::uint16_t>((g + half) >> shift);
-      out[3 * i + 2] = static_cast<std::uint16_t>((red + half) >> shift);
-    }
-  }
-
-  std::vector<int> acc(static_cast<std::size_t>(outW) * 3);
-  for (int j = 0; j < y1 - y0; ++j) {
-    std::fill(acc.begin(), acc.end(), 0);
-    const int* w = vy.weight.data() + vy.offset[j];
-    for (int k = 0; k < vy.count[j]; ++k) {
-      const std::uint16_t* row =
-          mid.data() + static_cast<std::size_t>(vy.first[j] + k - rowFirst) * outW * 3;
-      const int wk = w[k];
-      for (int c = 0; c < outW * 3; ++c)
-        acc[c] += wk * row[c];
-    }
-    std::uint8_t* dst = target.Row(y0 + j) + x0 * 3;
-    constexpr int shift = kWeightBits + kMidBits, half = 1 << (shift - 1);
-    for (int c = 0; c < outW * 3; ++c) {
-      dst[c] = static_cast<std::uint8_t>(std::min((acc[c] + half) >> shift, 255));
+      constexpr int shift = kWeightBits + kMidBits, half = 1 << (shift - 1);
+      dst[3 * i] = static_cast<std::uint8_t>(std::min((b + half) >> shift, 255));
+      dst[3 * i + 1] = static_cast<std::uint8_t>(std::min((g + half) >> shift, 255));
+      dst[3 * i + 2] = static_cast<std::uint8_t>(std::min((red + half) >> shift, 255));
     }
   }
 }
