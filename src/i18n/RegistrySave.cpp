@@ -115,6 +115,37 @@ QString AlignOf(const QWidget* w) {
   return align;
 }
 
+// A control whose state is kept: a positive "Tag" and a name, which with the window's name
+// makes its value name.
+struct StateControl {
+  QWidget* widget;
+  int tag;
+  QString valueName;
+};
+
+QList<StateControl> StateControls(const QWidget* window) {
+  QList<StateControl> controls;
+  for (QWidget* c : window->findChildren<QWidget*>()) {
+    const int tag = c->property("Tag").toInt();
+    if (tag > 0 && !c->objectName().isEmpty()) {
+      controls.append({c, tag, window->objectName() + u'/' + c->objectName()});
+    }
+  }
+  return controls;
+}
+
+// The text of a plain-text or rich-text edit ("memo"); nothing for other controls.
+std::optional<QString> MemoText(const QWidget* w) {
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(w)) return memo->toPlainText();
+  if (auto* memo = qobject_cast<const QTextEdit*>(w)) return memo->toPlainText();
+  return std::nullopt;
+}
+
+void SetMemoText(QWidget* w, const QString& text) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setPlainText(text);
+  if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->setPlainText(text);
+}
+
 }  // namespace
 
 std::optional<TypedName> ParseTypedName(const QString& typedName) {
@@ -305,12 +336,8 @@ void TRegistrySave::LoadFormPlacement(QWidget* window) {
 void TRegistrySave::SaveFormState(QWidget* window) {
   QWidget* w = Window(window);
   if (w == nullptr) return;
-  const QString group = w->objectName() + u'/';
-  for (QWidget* c : w->findChildren<QWidget*>()) {
-    const int tag = c->property("Tag").toInt();
-    const QString name = c->objectName();
-    if (tag <= 0 || name.isEmpty()) continue;
-    const QString key = Key(group + name);
+  for (const auto& [c, tag, valueName] : StateControls(w)) {
+    const QString key = Key(valueName);
     const QString align = AlignOf(c);
     if (align == QLatin1String("top") || align == QLatin1String("bottom")) {
       settings_->setValue(key + QStringLiteral(".Height"), c->height());
@@ -337,10 +364,8 @@ void TRegistrySave::SaveFormState(QWidget* window) {
       }
     } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
       settings_->setValue(key, check->isChecked());
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
-      settings_->setValue(key, JoinTerminated(PlainLines(memo->toPlainText()), "~~"));
-    } else if (auto* memo = qobject_cast<QTextEdit*>(c)) {
-      settings_->setValue(key, JoinTerminated(PlainLines(memo->toPlainText()), "~~"));
+    } else if (const auto memo = MemoText(c)) {
+      settings_->setValue(key, JoinTerminated(PlainLines(*memo), "~~"));
     } else if (QHeaderView* header = ColumnHeader(c); header && (tag & kTagColumns)) {
       settings_->setValue(key, ColumnsText(header));
     }
@@ -351,12 +376,7 @@ void TRegistrySave::SaveFormState(QWidget* window) {
 void TRegistrySave::LoadFormState(QWidget* window) {
   QWidget* w = Window(window);
   if (w == nullptr) return;
-  const QString group = w->objectName() + u'/';
-  for (QWidget* c : w->findChildren<QWidget*>()) {
-    const int tag = c->property("Tag").toInt();
-    const QString name = c->objectName();
-    if (tag <= 0 || name.isEmpty()) continue;
-    const QString typedName = group + name;
+  for (const auto& [c, tag, typedName] : StateControls(w)) {
     if (const qint32 h = ReadInteger(typedName + QStringLiteral(".Height")); h >= 0) {
       c->resize(c->width(), h);
     }
@@ -389,10 +409,8 @@ void TRegistrySave::LoadFormState(QWidget* window) {
       bool checked = check->isChecked();
       ReadValue(checked, QStringLiteral("B:") + typedName);
       check->setChecked(checked);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
-      if (hasText) memo->setPlainText(SplitLines(text.replace("~~", "\r\n")).join(u'\n'));
-    } else if (auto* memo = qobject_cast<QTextEdit*>(c)) {
-      if (hasText) memo->setPlainText(SplitLines(text.replace("~~", "\r\n")).join(u'\n'));
+    } else if (MemoText(c)) {
+      if (hasText) SetMemoText(c, SplitLines(text.replace("~~", "\r\n")).join(u'\n'));
     } else if (QHeaderView* header = ColumnHeader(c); header && hasText) {
       ApplyColumnsText(header, text);
     }
