@@ -46,6 +46,8 @@ const char kLanguageText[] =
     "Box.Title\tOptions\tOptionen\n"
     "Label.Text\tLine~~two\tZeile~~zwei\n"
     "Memo.Lines.1\tsecond\tzweite\n"
+    "Notes.Text\tSome~~notes\tEinige~~Notizen\n"
+    "SaveDialog.Filter\tText (*.txt)|*.txt\tText (*.txt)|*.txt|Alle (*.*)|*.*\n"
     "List.Items.0\tfirst\terste\n"
     "Tree.Columns.1.Caption\tSize\tGröße\n"
     "Tree.Columns.1.Width\t77\n"
@@ -87,6 +89,10 @@ struct TestForm {
     box = make(new QGroupBox(QStringLiteral("Design")), "Box");
     label = make(new QLabel(QStringLiteral("Design")), "Label");
     memo = make(new QPlainTextEdit(QStringLiteral("first")), "Memo");
+    notes = make(new QPlainTextEdit, "Notes");
+    saveDialog = new QObject(&form);  // a holder of a file dialog's filter, as a window keeps one
+    saveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    saveDialog->setProperty("Filter", QString());
     list = make(new QListWidget, "List");
     tree = make(new QTreeWidget, "Tree");
     tree->setHeaderLabels({"Name", "Size", "Date"});
@@ -113,6 +119,8 @@ struct TestForm {
   QGroupBox* box;
   QLabel* label;
   QPlainTextEdit* memo;
+  QPlainTextEdit* notes;
+  QObject* saveDialog;
   QListWidget* list;
   QTreeWidget* tree;
   QTabWidget* tabs;
@@ -191,6 +199,9 @@ TEST_F(MultiLanguageTest, TranslatesAFormByPropertyPaths) {
   EXPECT_EQ(t.box->title(), QStringLiteral("Optionen"));
   EXPECT_EQ(t.label->text(), QStringLiteral("Zeile\r\nzwei"));
   EXPECT_EQ(t.memo->toPlainText(), QStringLiteral("first\nzweite"));
+  EXPECT_EQ(t.notes->toPlainText(), QStringLiteral("Einige\nNotizen"));
+  EXPECT_EQ(t.saveDialog->property("Filter").toString(),
+            QStringLiteral("Text (*.txt)|*.txt|Alle (*.*)|*.*"));
   ASSERT_EQ(t.list->count(), 1);
   EXPECT_EQ(t.list->item(0)->text(), QStringLiteral("erste"));
   EXPECT_EQ(t.tree->headerItem()->text(1), QStringLiteral("Größe"));
