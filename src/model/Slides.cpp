@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two kinds of slide: a picture file and a text card.
+#include <algorithm>
+
+#include "core/Rounding.h"
 #include "i18n/TextFormat.h"
 #include "model/Exif.h"
 #include "model/PictureFunctions.h"
@@ -55,7 +58,14 @@ QString TIntroThumbPic::GetDisplayName() const {
 }
 
 std::unique_ptr<Picture> TIntroThumbPic::GetPicture() {
-  return std::make_unique<Picture>(intro_->Render(ThumbWidth(), ThumbHeight()));
+  int height = ThumbHeight();
+  if (DisplayAs4x3()) {
+    // A frame shown at 4:3 whatever its pixel size: render the card at the square-pixel 4:3
+    // size, which the display-4:3 fitting stretches back over the whole frame. Rendered at the
+    // frame's own size, the fitting would squeeze it into a narrow band between bars.
+    height = static_cast<int>(core::RoundHalfEven(ThumbWidth() * core::Extended{3} / 4));
+  }
+  return std::make_unique<Picture>(intro_->Render(ThumbWidth(), height));
 }
 
 }  // namespace lumora::model

@@ -163,7 +163,8 @@ class TIntroThumbPic : public TThumbPic {
   QString GetHint(const i18n::ITextSource& language) const override;
   // "Intro...".
   QString GetDisplayName() const override;
-  // The card rendered at the thumbnail box.
+  // The card rendered at the thumbnail box; with DisplayAs4x3, at the box's width and three
+  // quarters of it in height, so that it fills the frame once shown at 4:3.
   std::unique_ptr<Picture> GetPicture() override;
   bool IsTextCard() const override { return true; }
 

@@ -240,6 +240,12 @@ TEST_F(Thumbnails, TextCardThumbnailIsTheCardAtTheBox) {
   EXPECT_EQ(s.GetPictureSizeText(), QStringLiteral("96x76"));
   s.Intro().SetBackColor(kRed);
   EXPECT_EQ(card.GetBackColor(), kGreen);  // the slide holds its own copy
+
+  // In a frame shown at 4:3 the card fills the frame, as pictures of 4:3 do.
+  s.SetBackgroundColor(kBlue);
+  s.SetDisplayAs4x3(true);
+  s.SetThumbSize(480, 576);
+  ExpectColours(s.GetThumbnail(), {{0, 0, kRed}, {479, 575, kRed}, {0, 575, kRed}}, "card-4x3");
 }
 
 TEST_F(Thumbnails, RenderSlideToFileKeepsTheSlideAsItWas) {
