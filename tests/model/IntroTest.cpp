@@ -91,26 +91,20 @@ TEST(IntroLayout, FontAndSpacingScaleWithTheWidth) {
 
 TEST(IntroRender, DefaultCardIsPlainWhite) {
   TIntro card;
-  core::Bitmap24 white(1600, 1200);
-  white.Fill(kWhite);
-  EXPECT_TRUE(card.RenderDesignSize().SamePixels(white));
+  EXPECT_TRUE(card.RenderDesignSize().SamePixels(test::Solid(1600, 1200, kWhite)));
   EXPECT_EQ(card.Render(-5, 10).Width(), 0);
 }
 
 class IntroBackground : public ::testing::Test {
  protected:
   QString Write(const core::Bitmap24& picture, const std::string& name) {
-    const std::string file = scratch_.File(name);
-    test::WritePicture(picture, file, name.ends_with(".jpg") ? "jpeg" : "png");
-    return QFile::decodeName(file.c_str());
+    return test::WriteNamedPicture(picture, scratch_.Path(), name);
   }
+  // Halftone edges and JPEG blocks stay within a few steps of the colours.
   static void ExpectColours(const core::Bitmap24& b,
                             std::initializer_list<std::tuple<int, int, core::Color>> points,
                             const std::string& what) {
-    for (const auto& [x, y, colour] : points) {
-      EXPECT_LE(test::ColorDistance(b.Pixel(x, y), colour), 8)
-          << what << " at (" << x << ", " << y << ") kept as " << test::KeepArtifact(b, what);
-    }
+    test::ExpectColours(b, points, what, 8);
   }
   test::ScratchDir scratch_;
 };
@@ -176,9 +170,7 @@ TEST_F(IntroBackground, CacheFollowsThePathAndMissingFilesAreRetried) {
   ExpectColours(card.Render(40, 30), {{0, 0, kGreen}}, "missing");
   EXPECT_EQ(card.CachedPicture(), nullptr);
 
-  core::Bitmap24 red(1600, 1200);
-  red.Fill(kRed);
-  test::WritePicture(red, later, "png");
+  test::WritePicture(test::Solid(1600, 1200, kRed), later, "png");
   ExpectColours(card.Render(40, 30), {{0, 0, kRed}, {39, 29, kRed}}, "found later");
   const Picture* cached = card.CachedPicture();
   ASSERT_NE(cached, nullptr);
@@ -188,11 +180,7 @@ TEST_F(IntroBackground, CacheFollowsThePathAndMissingFilesAreRetried) {
   EXPECT_EQ(card.CachedPicture(), nullptr);
 
   // Damaged JPEG data leaves the plain colour.
-  QFile broken(QFile::decodeName(scratch_.File("broken.jpg").c_str()));
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write(QByteArray::fromHex("FFD8FFC0001108000A000A03012200021101031101FFDA"));
-  broken.close();
-  card.SetPictureFile(broken.fileName());
+  card.SetPictureFile(test::WriteUndecodableJpeg(scratch_.File("broken.jpg")));
   ExpectColours(card.Render(40, 30), {{0, 0, kGreen}}, "broken");
 }
 

@@ -14,7 +14,7 @@
 namespace lumora::model {
 namespace {
 
-using test::kBlue, test::kGreen, test::kRed, test::kWhite;
+using test::ExpectColours, test::Solid, test::kBlue, test::kGreen, test::kRed, test::kWhite;
 constexpr core::Color kFill = 0xE0E0E0, kGrey = 0x808080;
 
 TEST(ThumbnailFit, JpegScaleStepsDownToAQuarterAtMost) {
@@ -76,23 +76,7 @@ TEST(ThumbnailFit, Display4x3Rule) {
 class Thumbnails : public ::testing::Test {
  protected:
   QString Write(const core::Bitmap24& picture, const std::string& name) {
-    const std::string file = scratch_.File(name);
-    test::WritePicture(picture, file, name.ends_with(".jpg") ? "jpeg" : "png");
-    return QFile::decodeName(file.c_str());
-  }
-  static core::Bitmap24 Solid(int w, int h, core::Color c) {
-    core::Bitmap24 b(w, h);
-    b.Fill(c);
-    return b;
-  }
-  // Expects each point's colour within `tolerance`; keeps the picture when one is off.
-  static void ExpectColours(const core::Bitmap24& b,
-                            std::initializer_list<std::tuple<int, int, core::Color>> points,
-                            const std::string& what, int tolerance = 0) {
-    for (const auto& [x, y, colour] : points) {
-      EXPECT_LE(test::ColorDistance(b.Pixel(x, y), colour), tolerance)
-          << what << " at (" << x << ", " << y << ") kept as " << test::KeepArtifact(b, what);
-    }
+    return test::WriteNamedPicture(picture, scratch_.Path(), name);
   }
   test::ScratchDir scratch_;
 };
@@ -195,17 +179,12 @@ TEST_F(Thumbnails, MissingPictureLeavesThePlainBackground) {
   s.SetThumbSize(115, 86);
   s.SetBackgroundColor(0x336699);
   s.SetFileName(QStringLiteral("/no/such/picture.jpg"));
-  core::Bitmap24 plain(115, 86);
-  plain.Fill(0x336699);
+  const core::Bitmap24 plain = Solid(115, 86, 0x336699);
   EXPECT_TRUE(s.GetThumbnail().SamePixels(plain));
   EXPECT_EQ(s.PictureSize(), QSize(0, 0));
 
   // A JPEG whose data cannot be decoded counts as missing, size included.
-  QFile broken(QFile::decodeName(scratch_.File("broken.jpg").c_str()));
-  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-  broken.write(QByteArray::fromHex("FFD8FFC0001108000A000A03012200021101031101FFDA"));
-  broken.close();
-  s.SetFileName(broken.fileName());
+  s.SetFileName(test::WriteUndecodableJpeg(scratch_.File("broken.jpg")));
   s.BuildThumbnail();
   EXPECT_TRUE(s.GetThumbnail().SamePixels(plain));
   EXPECT_EQ(s.PictureSize(), QSize(0, 0));
@@ -234,9 +213,7 @@ TEST_F(Thumbnails, TextCardThumbnailIsTheCardAtTheBox) {
   EXPECT_TRUE(s.IsTextCard());
   EXPECT_TRUE(s.RotationFixed());
   ASSERT_TRUE(s.HasThumbnail());  // built at once
-  core::Bitmap24 green(96, 76);
-  green.Fill(kGreen);
-  EXPECT_TRUE(s.GetThumbnail().SamePixels(green));
+  EXPECT_TRUE(s.GetThumbnail().SamePixels(Solid(96, 76, kGreen)));
   EXPECT_EQ(s.GetPictureSizeText(), QStringLiteral("96x76"));
   s.Intro().SetBackColor(kRed);
   EXPECT_EQ(card.GetBackColor(), kGreen);  // the slide holds its own copy
