@@ -2,6 +2,7 @@
 #include "model/Intro.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,10 @@ int TIntro::LineTop(int index, const TextCanvas& canvas) const {
 
 void TIntro::PaintText(core::Bitmap24& b) {
   if (lines_.isEmpty() || b.IsEmpty()) return;
+  // Without one, Qt's font database ends the process; an error lets the caller say what is wrong.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    throw std::logic_error("Drawing the text of a text card needs a QGuiApplication");
+  }
   const TFont font = FontForWidth(b.Width());
   const QFont qfont = font.ToQFont();
   // The painter draws straight into the bitmap's rows, which have QImage's BGR888 layout.

@@ -66,8 +66,9 @@ class TIntro {
   // tried again at the next paint.
   virtual void PaintBackground(core::Bitmap24& bitmap);
   // Draws the lines with anti-aliased glyphs straight onto the bitmap, in the font scaled to
-  // the bitmap's width, laid out by TextTop, LineLeft and LineTop. No lines draws nothing. Needs
-  // a QGuiApplication when there are lines.
+  // the bitmap's width, laid out by TextTop, LineLeft and LineTop. No lines draws nothing. Lines
+  // need a QGuiApplication (the offscreen platform will do); without one this throws
+  // std::logic_error.
   virtual void PaintText(core::Bitmap24& bitmap);
 
   void SetLines(const QStringList& lines) { lines_ = lines; }
