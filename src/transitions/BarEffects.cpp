@@ -33,6 +33,11 @@ class UnitEffect : public Effect {
     Paint(work_, old_);
     units_ = 0;
     active_ = 0;
+    const int h = work_.Height();
+    bars_ = BarCount(h);
+    bounds_.clear();
+    for (int i = 0; i <= bars_; ++i)
+      bounds_.push_back(BarBound(i, bars_, h));
     totalUnits_ = PrepareBars();
     return n_ >= 3 ? n_ : 2;
   }
@@ -53,13 +58,14 @@ class UnitEffect : public Effect {
     return 1;
   }
 
-  // Sets up the bars and returns L, the number of units in all.
+  // Sets up the bars from bounds_ and returns L, the number of units in all.
   virtual int PrepareBars() = 0;
   virtual void AdvanceUnit() = 0;
   virtual void DrawBars() = 0;
 
-  int bars_ = 0;    // k
-  int active_ = 0;  // bars set moving so far
+  int bars_ = 0;             // k
+  std::vector<int> bounds_;  // bar i spans rows bounds_[i - 1] ... bounds_[i] - 1
+  int active_ = 0;           // bars set moving so far
  private:
   int units_ = 0;
   int totalUnits_ = 0;
@@ -71,14 +77,10 @@ class WindowBlindsEffect : public UnitEffect {
 
  protected:
   int PrepareBars() override {
-    const int h = work_.Height();
-    bars_ = BarCount(h);
     slats_.clear();
-    for (int i = 1; i <= bars_; ++i) {
-      const int top = BarBound(i - 1, bars_, h);
-      slats_.push_back({top, BarBound(i, bars_, h), top, false});
-    }
-    return RoundToInt(Extended(h) / bars_) + bars_;
+    for (int i = 1; i <= bars_; ++i)
+      slats_.push_back({bounds_[i - 1], bounds_[i], bounds_[i - 1], false});
+    return RoundToInt(Extended(work_.Height()) / bars_) + bars_;
   }
 
   void AdvanceUnit() override {
@@ -110,16 +112,12 @@ class FallingBarsEffect : public UnitEffect {
 
  protected:
   int PrepareBars() override {
-    const int h = work_.Height();
-    bars_ = BarCount(h);
     falling_.clear();
-    for (int i = 1; i <= bars_; ++i) {
-      const int top = BarBound(i - 1, bars_, h), bottom = BarBound(i, bars_, h);
-      falling_.push_back({top, top, bottom, 0});
-    }
+    for (int i = 1; i <= bars_; ++i)
+      falling_.push_back({bounds_[i - 1], bounds_[i - 1], bounds_[i], 0});
     // The top bar starts last, after k - 1 units, and falls 1 + 2 + ... + m rows in m units.
     long long m = 0, fallen = 0;
-    while (fallen < h)
+    while (fallen < work_.Height())
       fallen += ++m;
     return bars_ + static_cast<int>(m);
   }

@@ -15,11 +15,7 @@ class CutterEffect : public Effect {
 
  protected:
   int Prepare() override {
-    if (routine_ == Routine::kIn) {
-      work_.Fill(background_);
-    } else {
-      Paint(work_, old_);
-    }
+    ShowPhaseStart();
     lead_ = 0;
     bandHeight_ = RoundToInt(Extended(work_.Height()) / kBands);
     perBand_ = n_ / kBands;

@@ -28,6 +28,14 @@ int Effect::NextFrame() {
   return std::max(DrawFrame(next_++), 0);
 }
 
+void Effect::ShowPhaseStart() {
+  if (routine_ == Routine::kIn) {
+    work_.Fill(background_);
+  } else {
+    Paint(work_, old_);
+  }
+}
+
 std::vector<int> SpreadSteps(int steps, int frames) {
   std::vector<int> periods(static_cast<std::size_t>(std::max(steps, 0)), 0);
   if (periods.empty() || frames <= 0) return periods;

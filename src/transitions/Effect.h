@@ -53,6 +53,9 @@ class Effect {
   // Draws frame `index` (0, 1, ... in order) into Work and returns its frame periods.
   virtual int DrawFrame(int index) = 0;
 
+  // Work as a phase starts: the old picture for kOut (and kWhole), plain background for kIn.
+  void ShowPhaseStart();
+
   core::Bitmap24& work_;
   const core::Bitmap24& old_;
   const core::Bitmap24& new_;

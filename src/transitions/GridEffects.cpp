@@ -23,11 +23,7 @@ class SnakeEffect : public Effect {
 
  protected:
   int Prepare() override {
-    if (routine_ == Routine::kIn) {
-      work_.Fill(background_);
-    } else {
-      Paint(work_, old_);
-    }
+    ShowPhaseStart();
     periods_ = SpreadSteps(kCells, n_);
     return kCells;
   }

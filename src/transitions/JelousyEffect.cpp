@@ -17,11 +17,7 @@ class JelousyEffect : public Effect {
 
  protected:
   int Prepare() override {
-    if (routine_ == Routine::kIn) {
-      work_.Fill(background_);
-    } else {
-      Paint(work_, old_);
-    }
+    ShowPhaseStart();
     x_ = StepOf(work_.Height(), Extended(kSlats) * n_);
     return n_;
   }

@@ -88,10 +88,7 @@ class EffectCatalogue : public test::FrameFolderTest,
  protected:
   void SetUp() override {
     FrameFolderTest::SetUp();
-    oldFile_ = scratch_.File("old.bmp");
-    newFile_ = scratch_.File("new.bmp");
-    core::WriteBmpFile(oldFile_, oldPicture_);
-    core::WriteBmpFile(newFile_, newPicture_);
+    WritePictureFiles(oldPicture_, newPicture_);
   }
 
   FrameList Render(int outFrames, int inFrames) {
@@ -104,7 +101,6 @@ class EffectCatalogue : public test::FrameFolderTest,
   // Odd sizes, so that halves and fifths do not divide evenly.
   const core::Bitmap24 oldPicture_ = lumora::test::Noise(23, 17, 1);
   const core::Bitmap24 newPicture_ = lumora::test::Noise(23, 17, 2);
-  std::string oldFile_, newFile_;
 };
 
 TEST_P(EffectCatalogue, FrameCountsAndLastFrames) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "core/BmpFile.h"
 #include "transitions/Catalogue.h"
 
 namespace lumora::transitions::test {
@@ -21,6 +22,14 @@ void FrameFolderTest::TearDown() {
   } else {
     ::unsetenv("TMPDIR");
   }
+}
+
+void FrameFolderTest::WritePictureFiles(const core::Bitmap24& oldPicture,
+                                        const core::Bitmap24& newPicture) {
+  oldFile_ = scratch_.File("old.bmp");
+  newFile_ = scratch_.File("new.bmp");
+  core::WriteBmpFile(oldFile_, oldPicture);
+  core::WriteBmpFile(newFile_, newPicture);
 }
 
 core::Bitmap24 Coded(int width, int height, int tag) {

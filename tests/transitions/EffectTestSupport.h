@@ -18,8 +18,11 @@ class FrameFolderTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Writes the two pictures of a transition to oldFile_ and newFile_.
+  void WritePictureFiles(const core::Bitmap24& oldPicture, const core::Bitmap24& newPicture);
 
   lumora::test::ScratchDir scratch_;
+  std::string oldFile_, newFile_;
 
  private:
   std::string saved_;

@@ -22,10 +22,7 @@ class FrameDriver : public test::FrameFolderTest {
  protected:
   void SetUp() override {
     FrameFolderTest::SetUp();
-    oldFile_ = scratch_.File("old.bmp");
-    newFile_ = scratch_.File("new.bmp");
-    core::WriteBmpFile(oldFile_, oldPicture_);
-    core::WriteBmpFile(newFile_, newPicture_);
+    WritePictureFiles(oldPicture_, newPicture_);
   }
 
   FrameList Render(const std::string& oldFile, const std::string& newFile, int code, int out,
@@ -37,7 +34,6 @@ class FrameDriver : public test::FrameFolderTest {
 
   const core::Bitmap24 oldPicture_ = lumora::test::Noise(8, 6, 3);
   const core::Bitmap24 newPicture_ = lumora::test::Noise(8, 6, 4);
-  std::string oldFile_, newFile_;
 };
 
 TEST_F(FrameDriver, MissingPicturesBecomeBackground) {
