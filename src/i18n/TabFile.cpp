@@ -2,19 +2,13 @@
 #include "i18n/TabFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <stdexcept>
 
+#include "core/TextCodec.h"
 #include "i18n/Scramble.h"
 
 namespace lumora::i18n {
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned codes stay C1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsBlank(QChar c) {
   return c.unicode() <= u' ';
@@ -116,16 +110,8 @@ QList<TabEntry> TTabFile::ReadSection(const QString& name, int column) const {
 }
 
 QString DecodeLanguageText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  text.clear();
-  text.reserve(bytes.size());
-  for (const char byte : bytes) {
-    const auto b = static_cast<unsigned char>(byte);
-    text.append(QChar(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t{b}));
-  }
-  return text;
+  return QString::fromStdString(
+      core::DecodeStoredText(std::string_view(bytes.constData(), bytes.size())));
 }
 
 QStringList SplitLines(const QString& text) {
