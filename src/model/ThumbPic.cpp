@@ -3,7 +3,7 @@
 
 #include "core/Rounding.h"
 #include "model/Exif.h"
-#include "model/TransitionNameKey.h"
+#include "transitions/Catalogue.h"
 
 namespace lumora::model {
 namespace {
@@ -55,7 +55,10 @@ void TThumbPic::SetEnlarge(bool value) {
 }
 
 void TThumbPic::SetTransition(std::int32_t code) {
-  if ((code >= 0 && code <= 27) || code == 255) transition_ = code;
+  if ((code >= transitions::kRandomTransition && code <= transitions::kLastEffectCode) ||
+      code == transitions::kNoTransition) {
+    transition_ = code;
+  }
 }
 
 void TThumbPic::SetDuration(double seconds) {
@@ -94,7 +97,7 @@ QString TThumbPic::GetPictureSizeText() const {
 }
 
 QString TThumbPic::TransitionText(const i18n::ITextSource& language) const {
-  const std::string_view key = TransitionNameKey(transition_);
+  const std::string_view key = transitions::NameOf(transition_);
   return language.Text(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
 }
 
