@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "i18n/TabFile.h"
+#include "i18n/TextSource.h"
 
 class QWidget;
 
@@ -20,7 +21,7 @@ inline constexpr char kLanguageFileMissingText[] =
 
 // Holds the current language and the "Strings" of the language file for it. The main window owns
 // one (`ML`); every user-visible text of the program is looked up through its Text().
-class TMultiLanguage : public QObject {
+class TMultiLanguage : public QObject, public ITextSource {
  public:
   // Language -1 (none), ApplyFont off, LangFile the running program's path with ".lng".
   explicit TMultiLanguage(QObject* owner = nullptr);
@@ -44,7 +45,7 @@ class TMultiLanguage : public QObject {
   const QList<TabEntry>& StringTable() const { return stringTable_; }
 
   // The text for `key` (case-insensitive; the first of equal keys); empty when it is missing.
-  QString Text(const QString& key) const;
+  QString Text(const QString& key) const override;
 
   // The display names of the languages and the starts of their own names (header lines 1, 2);
   // empty when the file cannot be read.

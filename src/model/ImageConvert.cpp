@@ -33,4 +33,10 @@ QImage ToQImage(const core::Bitmap24& bitmap) {
   return image;
 }
 
+QImage WrapAsQImage(core::Bitmap24& bitmap) {
+  if (bitmap.IsEmpty()) return QImage();
+  return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
+                QImage::Format_BGR888);
+}
+
 }  // namespace lumora::model

@@ -22,6 +22,9 @@ class Picture {
   // Size at the current scale.
   int Width() const;
   int Height() const;
+  // Size at full scale.
+  int FullWidth() const { return fullWidth_; }
+  int FullHeight() const { return fullHeight_; }
 
   // JPEG decoding scale 1, 2, 4 or 8 (full, half, quarter, eighth); other values and bitmaps
   // ignore the call. Changing it drops decoded pixels.

@@ -2,7 +2,9 @@
 #include "PictureFixtures.h"
 
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImageWriter>
 #include <list>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "core/FileIo.h"
 #include "core/Jpeg.h"
 #include "model/ImageConvert.h"
+#include "support/TestSupport.h"
 
 namespace lumora::test {
 namespace {
@@ -62,6 +65,36 @@ void WritePicture(const core::Bitmap24& picture, const std::string& path,
     if (!writer.write(image)) {
       throw std::runtime_error("cannot write " + path + ": " + writer.errorString().toStdString());
     }
+  }
+}
+
+QString WriteNamedPicture(const core::Bitmap24& picture, const std::string& folder,
+                          const std::string& name) {
+  const std::string path = folder + "/" + name;
+  WritePicture(picture, path, name.ends_with(".jpg") ? "jpeg" : "png");
+  return QFile::decodeName(path.c_str());
+}
+
+QString WriteUndecodableJpeg(const std::string& path) {
+  // Start of image and a frame header for 10 x 10 pixels, then the scan ends at once.
+  const QByteArray bytes = QByteArray::fromHex("FFD8FFC0001108000A000A03012200021101031101FFDA");
+  core::WriteFileBytes(path, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                       static_cast<std::size_t>(bytes.size()));
+  return QFile::decodeName(path.c_str());
+}
+
+core::Bitmap24 Solid(int width, int height, core::Color colour) {
+  core::Bitmap24 b(width, height);
+  b.Fill(colour);
+  return b;
+}
+
+void ExpectColours(const core::Bitmap24& picture,
+                   std::initializer_list<std::tuple<int, int, core::Color>> points,
+                   const std::string& what, int tolerance) {
+  for (const auto& [x, y, colour] : points) {
+    EXPECT_LE(ColorDistance(picture.Pixel(x, y), colour), tolerance)
+        << what << " at (" << x << ", " << y << ") kept as " << KeepArtifact(picture, what);
   }
 }
 
