@@ -58,6 +58,11 @@ const CodeCase kCases[] = {
     {17, Count::kN, Last::kTarget, kFirstIsStart},
     {18, Count::kN, Last::kTarget, kFirstIsStart},
     {22, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
+    {3, Count::kN, Last::kTarget, kFirstIsAStep},
+    {8, Count::kN, Last::kTarget, kFirstIsAStep},
+    {9, Count::kN, Last::kTarget, kFirstIsAStep},
+    {19, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
+    {20, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
 };
 
 int ExpectedCount(Count rule, int n) {
