@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "transitions/Drawing.h"
 #include "transitions/EffectMakers.h"
+#include "transitions/PacedEffect.h"
 
 namespace lumora::transitions {
 namespace {
@@ -34,12 +35,12 @@ std::array<int, kBlocks> LaunchOrder() {
   return order;
 }
 
-class SnowEffect : public Effect {
+class SnowEffect : public PacedEffect {
  public:
-  using Effect::Effect;
+  using PacedEffect::PacedEffect;
 
  protected:
-  int Prepare() override {
+  void Setup() override {
     ShowPhaseStart();
     const int w = work_.Width(), h = work_.Height();
     fallingIn_ = routine_ == Routine::kIn;
@@ -58,19 +59,9 @@ class SnowEffect : public Effect {
       k.start = fallingIn_ ? -RoundToInt(Extended(h) * (kGrid - row) / kGrid) : k.srcY;
       k.end = fallingIn_ ? k.srcY : h;
     }
+    // The random column choices are made up front; the blocks then fall the same way whether
+    // they are drawn or not.
     order_ = LaunchOrder();
-    // The blocks fall the same way whatever is drawn, so a dry run counts the steps.
-    int steps = 0;
-    for (Restart(); !Finished(); ++steps)
-      Step(false);
-    Restart();
-    periods_ = SpreadSteps(steps, n_);
-    return steps;
-  }
-
-  int DrawFrame(int index) override {
-    Step(true);
-    return periods_[index];
   }
 
  private:
@@ -80,18 +71,18 @@ class SnowEffect : public Effect {
     long long y = 0;               // current top row
   };
 
-  void Restart() {
+  void Restart() override {
     for (Block& k : blocks_)
       k.y = k.start;
     launched_ = 0;
     active_.clear();
   }
 
-  bool Finished() const { return launched_ == kBlocks && active_.empty(); }
+  bool Finished() const override { return launched_ == kBlocks && active_.empty(); }
 
   // One step: set off the next block, move every falling block by the step, clearing the rows
   // it leaves, and retire the blocks that landed or left.
-  void Step(bool draw) {
+  void Step(bool draw) override {
     if (launched_ < kBlocks) active_.push_back(order_[launched_++]);
     const core::Bitmap24& picture = fallingIn_ ? new_ : old_;
     for (int b : active_) {
@@ -113,7 +104,6 @@ class SnowEffect : public Effect {
   std::array<int, kBlocks> order_{};
   int launched_ = 0;
   std::vector<int> active_;  // falling blocks in the order they were set off
-  std::vector<int> periods_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/Resample.h"
 #include "transitions/Drawing.h"
 #include "transitions/EffectMakers.h"
+#include "transitions/PacedEffect.h"
 
 namespace lumora::transitions {
 namespace {
@@ -42,12 +43,12 @@ core::Bitmap24 Cut(const core::Bitmap24& picture, int x, int y, int w, int h) {
   return part;
 }
 
-class SprayEffect : public Effect {
+class SprayEffect : public PacedEffect {
  public:
-  using Effect::Effect;
+  using PacedEffect::PacedEffect;
 
  protected:
-  int Prepare() override {
+  void Setup() override {
     const int w = work_.Width(), h = work_.Height();
     flyingIn_ = routine_ == Routine::kIn;
     const core::Bitmap24& picture = flyingIn_ ? new_ : old_;
@@ -60,18 +61,6 @@ class SprayEffect : public Effect {
       k.srcH = RoundToInt(Extended(row + 1) * 0.25L * h) - k.srcY;
       k.content = Cut(picture, k.srcX, k.srcY, k.srcW, k.srcH);
     }
-    // The blocks fly the same way whatever is drawn, so a dry run counts the steps.
-    int steps = 0;
-    for (Restart(); !Finished(); ++steps)
-      Step(false);
-    Restart();
-    periods_ = SpreadSteps(steps, n_);
-    return steps;
-  }
-
-  int DrawFrame(int index) override {
-    Step(true);
-    return periods_[index];
   }
 
  private:
@@ -84,7 +73,7 @@ class SprayEffect : public Effect {
     bool finished = false;
   };
 
-  void Restart() {
+  void Restart() override {
     const int cx = work_.Width() / 2, cy = work_.Height() / 2;
     for (Block& k : blocks_) {
       k.finished = false;
@@ -109,9 +98,9 @@ class SprayEffect : public Effect {
     moving_ = 0;
   }
 
-  bool Finished() const { return launched_.size() == kBlocks && moving_ == 0; }
+  bool Finished() const override { return launched_.size() == kBlocks && moving_ == 0; }
 
-  void Step(bool draw) {
+  void Step(bool draw) override {
     if (launched_.size() < kBlocks) {
       const int count = static_cast<int>(launched_.size());
       const int b = Spiral(flyingIn_ ? kBlocks - count : count + 1);
@@ -171,7 +160,6 @@ class SprayEffect : public Effect {
   core::Bitmap24 rest_;
   std::vector<int> launched_;  // blocks in the order they were set off
   int moving_ = 0;
-  std::vector<int> periods_;
 };
 
 }  // namespace

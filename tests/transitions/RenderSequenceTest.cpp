@@ -60,6 +60,16 @@ class RenderSequence : public test::FrameFolderTest {
     return p;
   }
 
+  // Rate and background, and a tail of that size unless it is 0 x 0.
+  static void Configure(TTransitionPictureList& list, double rate, int tailWidth = 0,
+                        int tailHeight = 0) {
+    list.FrameRate = rate;
+    list.BackgroundColor = kBackground;
+    list.AddTail = tailWidth > 0;
+    list.TailWidth = tailWidth;
+    list.TailHeight = tailHeight;
+  }
+
   static std::set<std::string> FolderFiles() {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(core::TempFolder()))
@@ -79,8 +89,7 @@ TEST_F(RenderSequence, PreviewOfOneSlide) {
   const std::string file = Prepare(a_);
   ProgressLog progress;
   TTransitionPictureList list;
-  list.FrameRate = 25;
-  list.BackgroundColor = kBackground;
+  Configure(list, 25);
   list.ProgressBar = &progress;
   EXPECT_EQ(list.Add(Picture(file, 1, 0.1, 1.5, 0.0)), 0);
   list.ResolveRandom();
@@ -107,11 +116,7 @@ TEST_F(RenderSequence, ShowLayout) {
   SetTransitionTime(2.0);
   const std::string fa = Prepare(a_), fb = Prepare(b_), fc = Prepare(c_);
   TTransitionPictureList list;
-  list.FrameRate = 25;
-  list.BackgroundColor = kBackground;
-  list.AddTail = true;
-  list.TailWidth = 12;
-  list.TailHeight = 8;
+  Configure(list, 25, 12, 8);
   list.Add(Picture(fa, 11, 1.0));
   list.Add(Picture(fb, 4, 0.4));
   list.Add(Picture(fc, 1, 0.2));
@@ -167,11 +172,7 @@ TEST_F(RenderSequence, ShowLayout) {
 
 TEST_F(RenderSequence, TailAtThirtyFramesPerSecond) {
   TTransitionPictureList list;
-  list.FrameRate = 30;
-  list.BackgroundColor = kBackground;
-  list.AddTail = true;
-  list.TailWidth = 7;
-  list.TailHeight = 5;
+  Configure(list, 30, 7, 5);
   list.Add(Picture(Prepare(a_), 255, 1.0, 0.0, 0.0));
   list.Build();
   ASSERT_EQ(list.Frames().size(), 90u);
@@ -250,10 +251,7 @@ TEST_F(RenderSequence, ClearLeavesTheFrameFolderAsItFoundIt) {
   const std::set<std::string> before = FolderFiles();
 
   TTransitionPictureList list;
-  list.FrameRate = 25;
-  list.AddTail = true;
-  list.TailWidth = 12;
-  list.TailHeight = 8;
+  Configure(list, 25, 12, 8);
   list.Add(Picture(fa, 9, 1.0));
   list.Add(Picture(fb, 255, 0.01));
   list.Add(Picture(fa, 255, 1.0));
@@ -301,8 +299,7 @@ TEST_F(RenderSequence, BuildStopsAtAnUnreadablePicture) {
 TEST_F(RenderSequence, MissingPicturesAreBackground) {
   // A slide whose file has gone: its transitions run from and to plain background.
   TTransitionPictureList list;
-  list.FrameRate = 5;
-  list.BackgroundColor = kBackground;
+  Configure(list, 5);
   list.Add(Picture(Prepare(a_), 11, 1.0, 1.0, 1.0));
   list.Add(Picture(core::TempFolder() + "/gone.bmp", 11, 1.0, 1.0, 1.0));
   list.Build();

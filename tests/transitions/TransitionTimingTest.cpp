@@ -18,12 +18,16 @@ TEST(TransitionTiming, SetTransitionTime) {
     double seconds;
     double single, phaseIn, phaseOut;  // after setting 1.5 first, then `seconds`
   } cases[] = {
-      {2.0, 2.0, 1.0, 1.0},  {1.5, 1.5, 0.7, 0.8},  // half of 1.5 cut to tenths
+      {2.0, 2.0, 1.0, 1.0},
+      {1.5, 1.5, 0.7, 0.8},  // half of 1.5 cut to tenths
       {0.8, 0.8, 0.4, 0.4},  // the double 0.8 lies just above 0.8 and is accepted
-      {8.0, 8.0, 4.0, 4.0},  {3.3, 3.3, 1.6, 3.3 - 1.6},  // 16.5 tenths cut to 16; the rest as it
-                                                          // subtracts
-      {0.79, 1.5, 0.7, 0.8},                              // out of range: nothing changes
-      {8.1, 1.5, 0.7, 0.8},  {-2.0, 1.5, 0.7, 0.8},      {NAN, 1.5, 0.7, 0.8},
+      {8.0, 8.0, 4.0, 4.0},
+      {3.3, 3.3, 1.6, 3.3 - 1.6},  // 16.5 tenths cut to 16; the rest as it
+                                   // subtracts
+      {0.79, 1.5, 0.7, 0.8},       // out of range: nothing changes
+      {8.1, 1.5, 0.7, 0.8},
+      {-2.0, 1.5, 0.7, 0.8},
+      {NAN, 1.5, 0.7, 0.8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
