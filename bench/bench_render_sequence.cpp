@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building the frame list of a 20-slide show, as the video output does (default transition
-// timing, 4 s per slide, 25 frames per second, two seconds of tail), at the Video CD and the DVD
-// frame size, against writing the same number of plain frame files in the same run:
-//   build/bin/bench_render_sequence
+// timing, 4 s per slide, 25 frames per second, two seconds of tail), at two frame
+// sizes (720 x 576 is the larger, 352 x 288 the Video CD one), against writing the same
+// number of plain frame files in the same run:
+//   build/bin/bench_render_sequence --benchmark_repetitions=5 --benchmark_report_aggregates_only
 // The reference is writing as many plain frame files, timed in the same iteration; `ratio` is
 // what Build costs against the file writes it cannot avoid. Frame files go to the frame folder
-// under $TMPDIR. The disk cache makes single runs noisy: use --benchmark_repetitions.
+// under $TMPDIR. A disk's write-back makes the larger size noisy; TMPDIR=/dev/shm measures the
+// work without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -105,7 +105,8 @@ class BurstEffect : public Effect {
     }
     c.posX = RoundToInt(cx_ - Extended(c.dx));
     c.posY = RoundToInt(cy_ - Extended(c.dy));
-    const Extended t = kShrink[std::abs(kCentreColumn - std::max(col, row))];
+    // Cells shrink by how far the larger of their column and row number lies from 5.
+    const Extended t = kShrink[std::abs(5 - std::max(col, row))];
     c.curW = static_cast<double>(std::max<Extended>(0, c.curW - t * shrinkW_));
     c.curH = static_cast<double>(std::max<Extended>(0, c.curH - t * shrinkH_));
     // The middle of the cell's own content, at its current size, drawn at its position.

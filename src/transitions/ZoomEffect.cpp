@@ -24,7 +24,9 @@ class ZoomEffect : public Effect {
     const int w = work_.Width(), h = work_.Height();
     const core::Bitmap24& picture = routine_ == Routine::kIn ? new_ : old_;
     const Extended s = std::sqrt(Extended(w) * h / kReducedPixels);
-    reduced_ = core::ResizeHalftone(picture, RoundToInt(w / s), RoundToInt(h / s));
+    reduced_ = work_.IsEmpty()
+                   ? core::Bitmap24()
+                   : core::ResizeHalftone(picture, RoundToInt(w / s), RoundToInt(h / s));
     // Work doubles as the frame buffer: every frame is drawn over the one before.
     if (routine_ == Routine::kIn) {
       work_.Fill(background_);
