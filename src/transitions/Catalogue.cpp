@@ -12,7 +12,6 @@ namespace {
 using P = Phases;
 using V = Variant;
 
-// Zoom, Snow, Spray, Implode and Explode have no effect yet; until they do they render nothing.
 constexpr std::array<TransitionEntry, kTransitionCount> kTable{{
     {"None", kNoTransition, P::kNone, V::kNone, nullptr},
     {"Random", kRandomTransition, P::kNone, V::kNone, nullptr},
@@ -20,15 +19,15 @@ constexpr std::array<TransitionEntry, kTransitionCount> kTable{{
     {"Slide2", 23, P::kSingle, V::kDirection2, MakeSlide},
     {"Film1", 2, P::kSingle, V::kDirection1, MakeFilm},
     {"Film2", 24, P::kSingle, V::kDirection2, MakeFilm},
-    {"Zoom", 3, P::kTwo, V::kNone, nullptr},
+    {"Zoom", 3, P::kTwo, V::kNone, MakeZoom},
     {"Fade", 4, P::kTwo, V::kNone, MakeFade},
     {"Cutter1", 5, P::kTwo, V::kDirection1, MakeCutter},
     {"Cutter2", 27, P::kTwo, V::kDirection2, MakeCutter},
     {"Jelousy", 6, P::kTwo, V::kNone, MakeJelousy},
     {"WindowBlindsT", 21, P::kSingle, V::kNone, MakeWindowBlinds},
     {"Block", 7, P::kSingle, V::kNone, MakeBlock},
-    {"Snow", 8, P::kTwo, V::kNone, nullptr},
-    {"Spray", 9, P::kTwo, V::kNone, nullptr},
+    {"Snow", 8, P::kTwo, V::kNone, MakeSnow},
+    {"Spray", 9, P::kTwo, V::kNone, MakeSpray},
     {"Snake1", 10, P::kTwo, V::kDirection1, MakeSnake},
     {"Snake2", 26, P::kTwo, V::kDirection2, MakeSnake},
     {"Blend", 11, P::kSingle, V::kNone, MakeBlend},
@@ -40,8 +39,8 @@ constexpr std::array<TransitionEntry, kTransitionCount> kTable{{
     {"SlideOpenH", 16, P::kSingle, V::kHorizontal, MakeSlideOpen},
     {"SlideOpenV", 17, P::kSingle, V::kVertical, MakeSlideOpen},
     {"SlideOpenD", 18, P::kSingle, V::kDiagonal, MakeSlideOpen},
-    {"Implode", 19, P::kSingle, V::kNone, nullptr},
-    {"Explode", 20, P::kSingle, V::kNone, nullptr},
+    {"Implode", 19, P::kSingle, V::kNone, MakeImplode},
+    {"Explode", 20, P::kSingle, V::kNone, MakeExplode},
     {"FallingBarsD", 22, P::kSingle, V::kNone, MakeFallingBars},
 }};
 

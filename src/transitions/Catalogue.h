@@ -30,7 +30,7 @@ struct TransitionEntry {
   int code;
   Phases phases;
   Variant variant;
-  EffectMaker make;  // null for "None" and "Random", and for effects not built yet
+  EffectMaker make;  // null for "None" and "Random"
 };
 
 extern const std::array<TransitionEntry, kTransitionCount> TransitionTable;

@@ -35,4 +35,15 @@ std::unique_ptr<Effect> MakeBlock(const EffectSetup& setup);
 std::unique_ptr<Effect> MakeWindowBlinds(const EffectSetup& setup);
 std::unique_ptr<Effect> MakeFallingBars(const EffectSetup& setup);
 
+// ZoomEffect.cpp
+std::unique_ptr<Effect> MakeZoom(const EffectSetup& setup);
+
+// SnowEffect.cpp and SprayEffect.cpp: blocks set off one per step, spread over the frames.
+std::unique_ptr<Effect> MakeSnow(const EffectSetup& setup);
+std::unique_ptr<Effect> MakeSpray(const EffectSetup& setup);
+
+// ImplodeEffects.cpp: 9 x 7 cells that shrink towards the centre or fly apart.
+std::unique_ptr<Effect> MakeImplode(const EffectSetup& setup);
+std::unique_ptr<Effect> MakeExplode(const EffectSetup& setup);
+
 }  // namespace lumora::transitions

@@ -58,6 +58,11 @@ const CodeCase kCases[] = {
     {17, Count::kN, Last::kTarget, kFirstIsStart},
     {18, Count::kN, Last::kTarget, kFirstIsStart},
     {22, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
+    {3, Count::kN, Last::kTarget, kFirstIsAStep},
+    {8, Count::kN, Last::kTarget, kFirstIsAStep},
+    {9, Count::kN, Last::kTarget, kFirstIsAStep},
+    {19, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
+    {20, Count::kNAtLeastTwo, Last::kTarget, kFirstIsStart},
 };
 
 int ExpectedCount(Count rule, int n) {
@@ -189,7 +194,7 @@ TEST_P(EffectCatalogue, TinyPicturesAreSafe) {
   const int code = GetParam().code;
   std::vector<Routine> routines{Routine::kWhole};
   if (!IsSinglePhase(code)) routines = {Routine::kOut, Routine::kIn};
-  const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {2, 5}, {7, 1}, {1, 6}};
+  const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {2, 5}, {7, 1}, {1, 6}, {0, 0}, {4, 0}};
   for (const auto& [w, h] : sizes) {
     for (int n : {1, 2, 5, 13}) {
       for (Routine routine : routines) {
