@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/BmpFile.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 #include "core/FileIo.h"
@@ -57,16 +59,16 @@ struct Channel {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBmp(const Bitmap24& bitmap) {
+namespace {
+
+std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeader(const Bitmap24& bitmap) {
+  std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> h{};
   const std::size_t imageSize = bitmap.ByteSize();
-  const std::size_t offset = kFileHeaderSize + kInfoHeaderSize;
-  std::vector<std::uint8_t> out(offset + imageSize, 0);
-  std::uint8_t* h = out.data();
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h + 2, static_cast<std::uint32_t>(out.size()));
-  Put32(h + 10, static_cast<std::uint32_t>(offset));
-  std::uint8_t* info = h + kFileHeaderSize;
+  Put32(h.data() + 2, static_cast<std::uint32_t>(h.size() + imageSize));
+  Put32(h.data() + 10, static_cast<std::uint32_t>(h.size()));
+  std::uint8_t* info = h.data() + kFileHeaderSize;
   Put32(info + 0, kInfoHeaderSize);
   Put32(info + 4, static_cast<std::uint32_t>(bitmap.Width()));
   Put32(info + 8, static_cast<std::uint32_t>(bitmap.Height()));
@@ -74,17 +76,32 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap24& bitmap) {
   Put16(info + 14, 24);
   Put32(info + 16, kBiRgb);
   Put32(info + 20, static_cast<std::uint32_t>(imageSize));
+  return h;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap24& bitmap) {
+  const auto header = BmpHeader(bitmap);
+  std::vector<std::uint8_t> out(header.begin(), header.end());
+  out.reserve(header.size() + bitmap.ByteSize());
   // Bottom-up rows, as every BMP reader expects by default.
-  const std::size_t stride = static_cast<std::size_t>(bitmap.Stride());
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    std::memcpy(h + offset + stride * static_cast<std::size_t>(bitmap.Height() - 1 - y),
-                bitmap.Row(y), stride);
+  for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    out.insert(out.end(), bitmap.Row(y), bitmap.Row(y) + bitmap.Stride());
   }
   return out;
 }
 
 void WriteBmpFile(const std::string& path, const Bitmap24& bitmap) {
-  WriteFileBytes(path, EncodeBmp(bitmap));
+  // The rows go straight from the bitmap to the file: frame files are written by the thousand.
+  const auto header = BmpHeader(bitmap);
+  std::vector<std::span<const std::uint8_t>> pieces;
+  pieces.reserve(static_cast<std::size_t>(bitmap.Height()) + 1);
+  pieces.emplace_back(header.data(), header.size());
+  for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    pieces.emplace_back(bitmap.Row(y), static_cast<std::size_t>(bitmap.Stride()));
+  }
+  WriteFilePieces(path, pieces);
 }
 
 Bitmap24 DecodeBmp(const std::uint8_t* data, std::size_t size, const std::string& name) {

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -69,18 +71,37 @@ std::vector<std::uint8_t> ReadFileHead(const std::string& path, std::size_t maxB
 }
 
 void WriteFileBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> whole(data, size);
+  WriteFilePieces(path, std::span(&whole, 1));
+}
+
+void WriteFilePieces(const std::string& path,
+                     std::span<const std::span<const std::uint8_t>> pieces) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) throw SystemError("Cannot create", path, errno);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = ::write(fd.get(), data + done, size - done);
+  std::vector<iovec> iov;
+  iov.reserve(pieces.size());
+  for (const auto& piece : pieces) {
+    if (!piece.empty()) iov.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+  }
+  std::size_t first = 0;
+  while (first < iov.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+    const ssize_t put = ::writev(fd.get(), iov.data() + first, count);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int err = put < 0 ? errno : ENOSPC;
       ::unlink(path.c_str());
       throw SystemError("Cannot write", path, err);
     }
-    done += static_cast<std::size_t>(put);
+    // Step over what was written; a piece written in part continues where it stopped.
+    auto left = static_cast<std::size_t>(put);
+    while (left > 0 && left >= iov[first].iov_len)
+      left -= iov[first++].iov_len;
+    if (left > 0) {
+      iov[first].iov_base = static_cast<std::uint8_t*>(iov[first].iov_base) + left;
+      iov[first].iov_len -= left;
+    }
   }
   if (::close(fd.release()) != 0) {
     const int err = errno;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ void WriteFileBytes(const std::string& path, const std::uint8_t* data, std::size
 inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   WriteFileBytes(path, bytes.data(), bytes.size());
 }
+
+// Writes the pieces one after the other as one file, without joining them in memory first;
+// failures as WriteFileBytes.
+void WriteFilePieces(const std::string& path,
+                     std::span<const std::span<const std::uint8_t>> pieces);
 
 bool FileExists(const std::string& path);
 

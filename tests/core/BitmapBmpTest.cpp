@@ -6,6 +6,7 @@
 
 #include "core/Bitmap24.h"
 #include "core/BmpFile.h"
+#include "core/FileIo.h"
 #include "support/TestSupport.h"
 
 namespace lumora::core {
@@ -52,6 +53,11 @@ TEST_P(BmpRoundTrip, WritesBottomUp24BitAndReadsBackTheSamePixels) {
   // The first stored row is the picture's bottom row.
   EXPECT_EQ(std::memcmp(file.data() + 54, original.Row(h - 1), w * 3), 0);
   EXPECT_TRUE(DecodeBmp(file.data(), file.size()).SamePixels(original));
+
+  // Written straight from the rows, the file holds the same bytes.
+  test::ScratchDir dir;
+  WriteBmpFile(dir.File("frame.bmp"), original);
+  EXPECT_EQ(ReadFileBytes(dir.File("frame.bmp")), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BmpRoundTrip,
