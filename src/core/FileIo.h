@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumora::core {
@@ -21,5 +22,9 @@ inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8
 }
 
 bool FileExists(const std::string& path);
+
+// The part of `path` after its last "/" or "\": paths stored by Windows programs use the
+// backslash.
+std::string_view FileNamePart(std::string_view path);
 
 }  // namespace lumora::core
