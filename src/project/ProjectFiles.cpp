@@ -78,7 +78,12 @@ void ReadSlides(output::TBasicInput& file, core::InputStream& in,
     }
     readRecord(*slide);
     file.Pictures()->push_back(std::move(slide));
-    if (file.BuildThumbnails()) file.Pictures()->back()->BuildThumbnail();
+    // A new card drew its thumbnail before its record was read: never keep that one.
+    if (file.BuildThumbnails()) {
+      file.Pictures()->back()->BuildThumbnail();
+    } else {
+      file.Pictures()->back()->InvalidateThumbnail();
+    }
   }
 }
 

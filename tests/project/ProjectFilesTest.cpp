@@ -82,6 +82,13 @@ TEST_F(ProjectTest, SmallProjectRoundTripKeepsSlidesOrderAndMusic) {
   auto& card = static_cast<model::TIntroThumbPic&>(*back.slides[1]);
   EXPECT_EQ(card.Intro().GetPictureFile(), background_) << "referenced by path, not copied";
   EXPECT_EQ(back.slides[0]->GetFileName(), one_);
+
+  // Left to be built on demand, a card's thumbnail shows the loaded card, not a default one.
+  Loaded lazy;
+  LoadInto(Kind::kSmall, path, lazy);
+  ASSERT_EQ(lazy.slides.size(), slides.size());
+  EXPECT_FALSE(lazy.slides[1]->HasThumbnail());
+  EXPECT_TRUE(lazy.slides[1]->GetThumbnail().SamePixels(back.slides[1]->GetThumbnail()));
 }
 
 TEST_F(ProjectTest, FullProjectRoundTripUnpacksEveryFile) {
