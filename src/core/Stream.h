@@ -104,9 +104,12 @@ class AtomicFileOutputStream : public OutputStream {
   void CommitAs(const std::string& target);
   const std::string& Path() const { return path_; }
 
- private:
+  // Hands the buffered bytes to the temporary file, which then holds all written so far and can
+  // be read at TemporaryPath() until the stream commits or goes.
   void Flush();
+  const std::string& TemporaryPath() const { return tempPath_; }
 
+ private:
   std::string path_;
   std::string tempPath_;
   int fd_ = -1;

@@ -1,29 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/EmbeddedFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <algorithm>
+#include <vector>
 
 #include "core/FileIo.h"
 
 namespace lumora::model {
 namespace {
 
-// Passes the bytes on and keeps their digest, so two unpacked files can be told apart without
-// reading them again.
-class DigestingStream : public core::OutputStream {
- public:
-  explicit DigestingStream(core::OutputStream& out) : out_(out) {}
-  void Write(const void* data, std::size_t size) override {
-    hash_.addData(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
-    out_.Write(data, size);
+// Whether two files hold the same bytes. Only files of one name and one size are compared, so
+// unpacking a project reads no file twice unless a picture is used by several slides.
+bool SameContents(const std::string& a, const std::string& b) {
+  core::FileInputStream x(a), y(b);
+  if (x.Size() != y.Size()) return false;
+  std::vector<std::uint8_t> bx(1 << 16), by(1 << 16);
+  while (x.Remaining() > 0) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(x.Remaining(), bx.size()));
+    x.Read(bx.data(), n);
+    y.Read(by.data(), n);
+    if (!std::equal(bx.begin(), bx.begin() + static_cast<std::ptrdiff_t>(n), by.begin()))
+      return false;
   }
-  QByteArray Digest() const { return hash_.result(); }
-
- private:
-  core::OutputStream& out_;
-  QCryptographicHash hash_{QCryptographicHash::Sha256};
-};
+  return true;
+}
 
 // "a.jpg" -> "a_2.jpg"; a name that starts with its only dot counts as having no extension.
 std::string NumberedName(const std::string& name, int number) {
@@ -65,9 +67,8 @@ QString EmbeddedFiles::Extract(std::string_view storedName, std::int64_t size,
   const std::string plain = PlainFileName(storedName);
   // Unpack first under a temporary name: which name the file gets depends on its bytes.
   core::AtomicFileOutputStream out(folder_ + "/" + plain, /*durable=*/false);
-  DigestingStream digesting(out);
-  core::CopyStream(in, size, digesting);
-  const QByteArray digest = digesting.Digest();
+  core::CopyStream(in, size, out);
+  out.Flush();
 
   for (int number = 1;; ++number) {
     const std::string name = number == 1 ? plain : NumberedName(plain, number);
@@ -75,10 +76,10 @@ QString EmbeddedFiles::Extract(std::string_view storedName, std::int64_t size,
     if (known == byName_.end()) {
       const std::string path = folder_ + "/" + name;
       out.CommitAs(path);
-      byName_.emplace(name, Unpacked{path, size, digest});
+      byName_.emplace(name, Unpacked{path, size});
       return QFile::decodeName(path.c_str());
     }
-    if (known->second.size == size && known->second.digest == digest) {
+    if (known->second.size == size && SameContents(out.TemporaryPath(), known->second.path)) {
       return QFile::decodeName(known->second.path.c_str());  // the temporary copy goes
     }
   }

@@ -3,7 +3,6 @@
 // one folder when the project is loaded.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -45,7 +44,6 @@ class EmbeddedFiles {
   struct Unpacked {
     std::string path;
     std::int64_t size = 0;
-    QByteArray digest;
   };
 
   std::string folder_;
