@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumora::core {
@@ -27,5 +28,9 @@ void WriteFilePieces(const std::string& path,
                      std::span<const std::span<const std::uint8_t>> pieces);
 
 bool FileExists(const std::string& path);
+
+// The part of `path` after its last "/" or "\": paths stored by Windows programs use the
+// backslash.
+std::string_view FileNamePart(std::string_view path);
 
 }  // namespace lumora::core

@@ -111,7 +111,8 @@ void FileInputStream::Read(void* data, std::size_t size) {
   }
 }
 
-AtomicFileOutputStream::AtomicFileOutputStream(const std::string& path) : path_(path) {
+AtomicFileOutputStream::AtomicFileOutputStream(const std::string& path, bool durable)
+    : path_(path), durable_(durable) {
   const std::string base =
       path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   std::string pattern = FolderOf(path) + "/." + base + ".XXXXXX";
@@ -153,15 +154,16 @@ void AtomicFileOutputStream::Write(const void* data, std::size_t size) {
   }
 }
 
-void AtomicFileOutputStream::Commit() {
+void AtomicFileOutputStream::CommitAs(const std::string& target) {
   if (committed_) return;
+  if (fd_ < 0) throw std::logic_error("Commit after a failed commit");
   Flush();
-  if (::fsync(fd_) != 0) throw FileError("Cannot write", path_, errno);
+  if (durable_ && ::fsync(fd_) != 0) throw FileError("Cannot write", target, errno);
   const int rc = ::close(fd_);
   fd_ = -1;
-  if (rc != 0) throw FileError("Cannot write", path_, errno);
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0)
-    throw FileError("Cannot replace", path_, errno);
+  if (rc != 0) throw FileError("Cannot write", target, errno);
+  if (::rename(tempPath_.c_str(), target.c_str()) != 0)
+    throw FileError("Cannot replace", target, errno);
   committed_ = true;
 }
 

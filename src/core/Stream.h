@@ -90,22 +90,31 @@ class FileInputStream : public InputStream {
 // temporary file is removed and an existing target stays as it was.
 class AtomicFileOutputStream : public OutputStream {
  public:
-  explicit AtomicFileOutputStream(const std::string& path);
+  // `durable`: Commit() first forces the bytes to the disk, as a user's file deserves; scratch
+  // copies that are made again at will can skip that cost.
+  explicit AtomicFileOutputStream(const std::string& path, bool durable = true);
   ~AtomicFileOutputStream() override;
   AtomicFileOutputStream(const AtomicFileOutputStream&) = delete;
   AtomicFileOutputStream& operator=(const AtomicFileOutputStream&) = delete;
 
   void Write(const void* data, std::size_t size) override;
-  void Commit();
+  void Commit() { CommitAs(path_); }
+  // Commits under another name in the same folder, for a writer that picks the name only once
+  // it knows the content. A link at `target` is replaced, never followed.
+  void CommitAs(const std::string& target);
   const std::string& Path() const { return path_; }
 
- private:
+  // Hands the buffered bytes to the temporary file, which then holds all written so far and can
+  // be read at TemporaryPath() until the stream commits or goes.
   void Flush();
+  const std::string& TemporaryPath() const { return tempPath_; }
 
+ private:
   std::string path_;
   std::string tempPath_;
   int fd_ = -1;
   std::vector<std::uint8_t> buffer_;
+  bool durable_ = true;
   bool committed_ = false;
 };
 

@@ -24,4 +24,14 @@ std::string TempFolder();
 // private to the user keeps that safe. Throws std::runtime_error when no name can be made.
 std::string MakeTempFileName(const std::string& extension, const std::string& subFolder = "Lumora");
 
+// The folder a full project's embedded files are unpacked into: the per-user cache folder
+// ($XDG_CACHE_HOME, else ~/.cache) + "/Lumora/TempLMLFiles", created private (0700) when missing
+// and checked like UserTempFolder. Throws std::runtime_error when it cannot be used.
+std::string ExtractionFolder();
+
+// Removes everything inside ExtractionFolder() (links themselves, not what they point to) and
+// leaves the folder there, empty. The main window and the command line call it at start, before
+// every project load and at exit.
+void EmptyExtractionFolder();
+
 }  // namespace lumora::core

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/Bitmap24.h"
+#include "core/Stream.h"
 #include "model/Font.h"
 #include "model/Picture.h"
 
@@ -117,6 +118,14 @@ class TIntro {
   TFont FontForWidth(int width) const;
   // The scaled line spacing on a bitmap `width` pixels wide, in pixels.
   double LineStep(int width) const;
+
+  // The card's record in a project file: line spacing, picture path, placement, colour, design
+  // size, alignments, font, then the lines. Reading replaces the lines and sets the picture path
+  // through SetPictureFile; a design size outside 100..8192, which no editor makes, keeps the
+  // default canvas, so a damaged file cannot make rendering allocate without bound. A stream
+  // that ends early or holds a count or length that does not fit throws core::StreamError.
+  void SaveToStream(core::OutputStream& s) const;
+  void LoadFromStream(core::InputStream& s);
 
   // The background picture as loaded by the last paint; null when none is loaded.
   const Picture* CachedPicture() const { return cachedPicture_.get(); }

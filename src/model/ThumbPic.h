@@ -8,13 +8,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Bitmap24.h"
+#include "core/Stream.h"
 #include "i18n/TextSource.h"
 #include "model/Intro.h"
 #include "model/Picture.h"
 
 namespace lumora::model {
+
+class EmbeddedFiles;
 
 // The abstract slide. Setters with a range ignore bad values; the setters that change the
 // thumbnail's look drop it, and GetThumbnail builds it again on demand.
@@ -37,6 +43,27 @@ class TThumbPic {
   // file).
   virtual std::unique_ptr<Picture> GetPicture() = 0;
   virtual bool IsTextCard() const { return false; }
+
+  // The slide's record in a project file: the base record (box, transition, duration, rotation,
+  // flags and file name), followed for a text card by the card's record. Reading takes the
+  // stored values as the setters would: a transition code or duration out of range and a box or
+  // rotation no editor makes keep the slide's defaults (the rotation is taken modulo 4). It keeps
+  // the thumbnail; the caller rebuilds it. A stream that ends early or holds a length that does
+  // not fit throws core::StreamError, and the slide is then partly read.
+  virtual void SaveToStream(core::OutputStream& s) const;
+  virtual void LoadFromStream(core::InputStream& s);
+  // The record followed by the bytes of the file it shows (a text card: of its background
+  // picture, or none), so the project carries its files. Saving throws std::runtime_error
+  // naming a picture file that cannot be read; loading unpacks the file through `files` and
+  // points the slide to the copy.
+  virtual void SaveEmbedded(core::OutputStream& s) const = 0;
+  virtual void LoadEmbedded(core::InputStream& s, EmbeddedFiles& files) = 0;
+
+  // The class name that tags the slide's entry in a project file.
+  virtual std::string_view ClassName() const = 0;
+  // A new slide for a tag ("TFileThumbPic", "TIntroThumbPic", compared exactly); null for any
+  // other tag. A text card gets a default card and its thumbnail at once.
+  static std::unique_ptr<TThumbPic> CreateFromClassName(std::string_view tag);
 
   // The box the thumbnail is fitted into. Keeps the thumbnail; callers rebuild it.
   void SetThumbSize(std::int32_t width, std::int32_t height);
@@ -107,6 +134,10 @@ class TThumbPic {
   QString GetPictureSizeText() const;
 
  protected:
+  // The base record with `fileName` in its name field; reading returns the stored name (also
+  // given to SetFileName).
+  void WriteBaseRecord(core::OutputStream& s, const QString& fileName) const;
+  QString ReadBaseRecord(core::InputStream& s);
   // The name of the transition and the duration as the hints show them.
   QString TransitionText(const i18n::ITextSource& language) const;
   QString DurationText(const i18n::ITextSource& language) const;
@@ -149,6 +180,10 @@ class TFileThumbPic : public TThumbPic {
   // Loads the file; with ReadExif set, also takes the EXIF date and, while the rotation is not
   // fixed, the rotation that shows the photo upright. Read at every load.
   std::unique_ptr<Picture> GetPicture() override;
+
+  void SaveEmbedded(core::OutputStream& s) const override;
+  void LoadEmbedded(core::InputStream& s, EmbeddedFiles& files) override;
+  std::string_view ClassName() const override { return "TFileThumbPic"; }
 };
 
 // A slide showing a text card. Its rotation starts fixed.
@@ -168,12 +203,24 @@ class TIntroThumbPic : public TThumbPic {
   std::unique_ptr<Picture> GetPicture() override;
   bool IsTextCard() const override { return true; }
 
+  // The base record is written with an empty file name: a card shows no picture file.
+  void SaveToStream(core::OutputStream& s) const override;
+  void LoadFromStream(core::InputStream& s) override;
+  // The background picture's bytes follow the records, none when the card has no picture or
+  // its file is gone; a card read without them keeps its stored picture path.
+  void SaveEmbedded(core::OutputStream& s) const override;
+  void LoadEmbedded(core::InputStream& s, EmbeddedFiles& files) override;
+  std::string_view ClassName() const override { return "TIntroThumbPic"; }
+
   TIntro& Intro() { return *intro_; }
   const TIntro& Intro() const { return *intro_; }
 
  private:
   std::unique_ptr<TIntro> intro_;
 };
+
+// The film strip: slides in show order, owned by the list.
+using SlideList = std::vector<std::unique_ptr<TThumbPic>>;
 
 // Writes the slide fitted into width by height as a 24-bit BMP file at `path`. With the slide's
 // own box and 4:3 flag it writes the cached thumbnail as it is; otherwise it builds one at full

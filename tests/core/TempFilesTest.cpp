@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "core/FileIo.h"
@@ -91,6 +93,56 @@ TEST_F(TempFiles, RefusesNamesThatLeaveTheTemporaryFolder) {
   EXPECT_THROW(MakeTempFileName(".bmp", "../x"), std::invalid_argument);
   EXPECT_THROW(MakeTempFileName(".bmp", ".."), std::invalid_argument);
   EXPECT_THROW(MakeTempFileName("/../../etc/x"), std::invalid_argument);
+}
+
+using test::ScopedEnv;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST(ExtractionFolder, LivesPrivatelyInTheUsersCacheFolder) {
+  test::ScratchDir scratch;
+  {
+    const ScopedEnv cache("XDG_CACHE_HOME", scratch.File("cache").c_str());
+    const std::string folder = ExtractionFolder();
+    EXPECT_EQ(folder, scratch.File("cache/Lumora/TempLMLFiles"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(scratch.File("cache/Lumora")), 0700u);
+  }
+  {
+    // A relative cache path is not a cache path: the home folder's ".cache" serves.
+    const ScopedEnv cache("XDG_CACHE_HOME", "relative/cache");
+    const ScopedEnv home("HOME", scratch.File("home").c_str());
+    EXPECT_EQ(ExtractionFolder(), scratch.File("home/.cache/Lumora/TempLMLFiles"));
+  }
+}
+
+TEST(ExtractionFolder, EmptyingRemovesEverythingInsideButNothingOutside) {
+  test::ScratchDir scratch;
+  const ScopedEnv cache("XDG_CACHE_HOME", scratch.Path().c_str());
+  const std::string folder = ExtractionFolder();
+  WriteFileBytes(folder + "/a.jpg", {1});
+  ASSERT_TRUE(std::filesystem::create_directories(folder + "/sub/deeper"));
+  WriteFileBytes(folder + "/sub/deeper/b.jpg", {2});
+  const std::string outside = scratch.File("keep");
+  ASSERT_TRUE(std::filesystem::create_directory(outside));
+  WriteFileBytes(outside + "/precious.txt", {3});
+  std::filesystem::create_directory_symlink(outside, folder + "/link");
+
+  EmptyExtractionFolder();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_TRUE(FileExists(outside + "/precious.txt"));
+
+  // A link in place of the folder is refused, not followed.
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory_symlink(outside, folder);
+  EXPECT_THROW(ExtractionFolder(), std::runtime_error);
+  EXPECT_THROW(EmptyExtractionFolder(), std::runtime_error);
+  EXPECT_TRUE(FileExists(outside + "/precious.txt"));
 }
 
 }  // namespace
