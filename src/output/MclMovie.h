@@ -6,20 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Bitmap24.h"
 #include "core/Progress.h"
+#include "output/BasicOutput.h"
 #include "output/MpegEncoder.h"
 #include "transitions/RenderSequence.h"
 
 namespace lumora::output {
-
-// The writers' status report: 1 while slides are rendered, 2 while transitions are prepared,
-// 3 while encoding (with the seconds left when known), 0 when done.
-using StatusCallback = std::function<void(std::int32_t status, double remainingSeconds)>;
 
 // One encoding job. The fields are the encoder's settings, read by Convert.
 class TMclMovie {

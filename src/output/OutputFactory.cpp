@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/MPEGFileOutput.h"
 #include "project/ProjectFiles.h"
 
 namespace lumora::output {
@@ -34,6 +35,7 @@ std::unique_ptr<TBasicOutput> TOutputFactory::CreateOutput(const QString& extens
     case OutputKind::kFullProject:
       return std::make_unique<project::TLFileOutput>();
     case OutputKind::kVideo:
+      return std::make_unique<TMPEGFileOutput>();
     case OutputKind::kSlideshowProgram:
     case OutputKind::kHtmlAlbum:
     case OutputKind::kNone:
