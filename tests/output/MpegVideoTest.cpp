@@ -12,6 +12,7 @@
 
 #include "core/BmpFile.h"
 #include "core/FileIo.h"
+#include "core/SilenceFile.h"
 #include "output/MclMovie.h"
 #include "output/MediaProbe.h"
 #include "support/TestSupport.h"
@@ -300,7 +301,7 @@ TEST(MpegVideo, ShorterMusicRepeatsButStartsNoRoundCloseToTheEnd) {
 TEST(MpegVideo, SilentMusicGivesASilentTrackOfTheVideosLength) {
   ScratchDir dir;
   const std::string silence = dir.File("silence.wav");
-  test::WriteToneWav(silence, 686 / 44100.0, 440, 0);
+  core::WriteFileBytes(silence, core::SilenceWaveBytes());  // 686 sample frames, repeated
   const std::string video = EncodeWithMusic(dir, silence, 6.0);
   ASSERT_NE(Probe(video).Find("audio"), nullptr);
   const std::vector<std::int16_t> sound = DecodeSound(video);
