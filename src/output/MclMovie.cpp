@@ -44,12 +44,16 @@ void TMclMovie::AudioSource(int sourceIndex) {
     return;
   }
   const std::string& music = AudioFiles.front();
-  try {
-    const SoundFileInfo info = ProbeSoundFile(music);
-    if (info.Duration < musicLength_) musicLength_ = info.Duration;
-    musicDuration_ = info.Duration;
-  } catch (const std::runtime_error&) {
-    // Dropped: the file still goes to the encoder, whose error callback then decides.
+  // The file is the same in every round: its playing time is read in the first.
+  if (sourceIndex == 0) {
+    musicDuration_ = 0;
+    try {
+      const SoundFileInfo info = ProbeSoundFile(music);
+      if (info.Duration < musicLength_) musicLength_ = info.Duration;
+      musicDuration_ = info.Duration;
+    } catch (const std::runtime_error&) {
+      // Dropped: the file still goes to the encoder, whose error callback then decides.
+    }
   }
   Handle->SrcSetFile(music);
   Handle->SrcSetLenTime(musicLength_);

@@ -257,8 +257,9 @@ void MpegEncoder::Run::OpenVideo(const DiscFormat& format) {
     // Room in the user data that players fill with the scan offsets of the disc's index.
     av_dict_set(&options, "scan_offset", "1", 0);
   }
-  c.thread_count = 0;  // slices of a frame on every core
-  c.thread_type = FF_THREAD_SLICE;
+  // One thread: at these frame sizes, waking slice threads for every frame costs more than it
+  // saves (a Video CD encodes about a third faster without them).
+  c.thread_count = 1;
   const int opened = avcodec_open2(video.get(), codec, &options);
   const int unused = av_dict_count(options);
   av_dict_free(&options);

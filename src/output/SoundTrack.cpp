@@ -9,6 +9,13 @@
 
 namespace lumora::output {
 
+namespace {
+
+// The longest sound file kept in memory once decoded, for playing it again.
+constexpr int kCacheSeconds = 30;
+
+}  // namespace
+
 SoundTrack::SoundTrack(AVCodecContext* encoder, Hooks hooks)
     : encoder_(encoder),
       hooks_(std::move(hooks)),
@@ -36,7 +43,7 @@ void SoundTrack::ProduceBlock(int frames) {
   block_.assign(static_cast<std::size_t>(frames) * channels_, 0);
   int filled = 0;
   while (filled < frames) {
-    if (!source_) {
+    if (!sourceOpen_) {
       if (ended_) break;  // the rest of the block stays silent
       OpenNextSource();
       continue;
@@ -47,6 +54,7 @@ void SoundTrack::ProduceBlock(int frames) {
       // A source that gives no sound at all ends the track, or it would be asked for forever.
       if (sourceFrames_ == 0) ended_ = true;
       source_.reset();
+      sourceOpen_ = false;
       continue;
     }
     filled += got;
@@ -68,11 +76,20 @@ void SoundTrack::OpenNextSource() {
     ended_ = true;
     return;
   }
-  std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-  if (seconds >= 0) limit = std::llround(std::min(seconds, 1e9) * sampleRate_);
+  sourceLimit_ = std::numeric_limits<std::int64_t>::max();
+  if (seconds >= 0) sourceLimit_ = std::llround(std::min(seconds, 1e9) * sampleRate_);
+  sourceFrames_ = 0;
+  if (cacheComplete_ && path == cachePath_) {
+    sourceOpen_ = true;  // played again from memory
+    return;
+  }
+  cachePath_ = path;
+  cache_.clear();
+  cacheComplete_ = false;
+  caching_ = true;
   try {
-    source_ = std::make_unique<SoundSource>(path, sampleRate_, channels_, limit);
-    sourceFrames_ = 0;
+    source_ = std::make_unique<SoundSource>(path, sampleRate_, channels_, sourceLimit_);
+    sourceOpen_ = true;
   } catch (const std::runtime_error& e) {
     if (!hooks_.goOnAfterError(e.what())) throw;
     ended_ = true;
@@ -80,13 +97,34 @@ void SoundTrack::OpenNextSource() {
 }
 
 int SoundTrack::ReadSource(std::int16_t* out, int frames) {
+  if (!source_) {
+    const std::int64_t cached = static_cast<std::int64_t>(cache_.size()) / channels_;
+    const auto n = static_cast<int>(std::max<std::int64_t>(
+        0, std::min({std::int64_t{frames}, cached - sourceFrames_, sourceLimit_ - sourceFrames_})));
+    std::copy_n(cache_.data() + sourceFrames_ * channels_, static_cast<std::size_t>(n) * channels_,
+                out);
+    return n;
+  }
+  int got = 0;
   try {
-    return source_->Read(out, frames);
+    got = source_->Read(out, frames);
   } catch (const std::runtime_error& e) {
     if (!hooks_.goOnAfterError(e.what())) throw;
     ended_ = true;
+    caching_ = false;
     return 0;
   }
+  if (caching_) {
+    // A short file played whole is kept, so that playing it again costs no decoding.
+    cache_.insert(cache_.end(), out, out + static_cast<std::size_t>(got) * channels_);
+    if (cache_.size() > static_cast<std::size_t>(kCacheSeconds) * sampleRate_ * channels_) {
+      caching_ = false;
+      std::vector<std::int16_t>().swap(cache_);
+    } else if (got == 0 && source_->ReachedFileEnd()) {
+      cacheComplete_ = true;
+    }
+  }
+  return got;
 }
 
 void SoundTrack::EncodeQueued(bool final) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's sound track: sound sources played one after the other, each cut to its given
-// length, handed to the sound function in blocks of half a second, and encoded. The track is
-// exactly as long as the encoder asks: silence follows when the sources end early, and a source
-// that runs past the end is cut there.
+// length, handed to the sound function in blocks of half a second, and encoded. A short file
+// set again right after itself (music shorter than the video) is played again from memory. The
+// track is exactly as long as the encoder asks: silence follows when the sources end early, and a
+// source that runs past the end is cut there.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +57,16 @@ class SoundTrack {
   std::vector<std::int16_t> block_;
   std::vector<std::int16_t> queue_;  // samples waiting for a whole encoder frame
 
+  // The current source: a file being decoded, or (source_ null) a file played again from memory.
+  bool sourceOpen_ = false;
   std::unique_ptr<SoundSource> source_;
   std::int64_t sourceFrames_ = 0;  // read from the current source
+  std::int64_t sourceLimit_ = 0;   // the most it may give
+  // The last file decoded, while it is short enough to keep; complete once read to its end.
+  std::string cachePath_;
+  std::vector<std::int16_t> cache_;
+  bool caching_ = false;
+  bool cacheComplete_ = false;
   int nextSourceIndex_ = 0;
   bool ended_ = false;  // no more sources: silence from here on
 
