@@ -21,9 +21,9 @@ class PreparedSlides {
 
   // Draws `slide` fitted into width x height (for a 4:3 display of that frame when asked) into a
   // new file, and adds it to `sequence` with the slide's duration (0, to be drawn at random,
-  // when the slide has a random duration) and transition. A JPEG is decoded at the smallest
-  // scale that covers the frame. The slide keeps its box and settings; its thumbnail is dropped
-  // and built again when it is next asked for. Throws what drawing or writing throws.
+  // when the slide has a random duration) and transition. A large JPEG is decoded at a reduced
+  // scale when that still covers the frame. The slide keeps its box and settings; its thumbnail
+  // is dropped and built again when it is next asked for. Throws what drawing or writing throws.
   void Add(model::TThumbPic& slide, transitions::TTransitionPictureList& sequence, int width,
            int height, bool displayAs4x3);
 
