@@ -77,6 +77,7 @@ measure() {
 peak_file="$folder/peak-disk"
 echo 0 >"$peak_file"
 (
+  set +e +o pipefail  # du complains about files that vanish while it counts
   peak=0
   while :; do
     size=$(du -sb "$TMPDIR" 2>/dev/null | cut -f1)
@@ -88,7 +89,7 @@ watcher=$!
 trap 'kill $watcher 2>/dev/null || true' EXIT
 read -r lumora_s lumora_kb < <(measure "$repeat" "$cli" make "$folder/show.lms" \
   "$folder/lumora.mpg" --transition-time $fade)
-kill $watcher
+kill $watcher 2>/dev/null || true
 peak_disk=$(cat "$peak_file")
 
 ffmpeg_show filter "$folder/ffmpeg-loop-filter.mpg"
