@@ -200,23 +200,14 @@ struct VideoTypeRow {
   int audioRates[4];
 };
 
+// clang-format off
 constexpr VideoTypeRow kVideoTypes[] = {
-    {kVideoTypeVcd, 352, 288, 240, kCodecVideoCd, {1150, 1151, 0, -1}, {224, 224, 224, -1}},
-    {kVideoTypeSvcd,
-     480,
-     576,
-     480,
-     kCodecSuperVideoCd,
-     {2376, 2420, 1982, 0},
-     {224, kNoRate, kNoRate, -1}},
-    {kVideoTypeXsvcd,
-     720,
-     576,
-     480,
-     kCodecSuperVideoCd,
-     {2376, 2420, 1982, 0},
-     {224, kNoRate, kNoRate, -1}},
+    // type           width  PAL  NTSC  codec               video rates             sound rates
+    {kVideoTypeVcd,   352,   288, 240,  kCodecVideoCd,      {1150, 1151, 0, -1},    {224, 224, 224, -1}},
+    {kVideoTypeSvcd,  480,   576, 480,  kCodecSuperVideoCd, {2376, 2420, 1982, 0},  {224, kNoRate, kNoRate, -1}},
+    {kVideoTypeXsvcd, 720,   576, 480,  kCodecSuperVideoCd, {2376, 2420, 1982, 0},  {224, kNoRate, kNoRate, -1}},
 };
+// clang-format on
 
 }  // namespace
 

@@ -267,13 +267,20 @@ std::string EncodeWithMusic(const ScratchDir& dir, const std::string& music, dou
 
 constexpr double kToneRms = 8000 / M_SQRT2;  // the test tone's level
 
-TEST(MpegVideo, LongerMusicIsCutAtTheEndAndFadesOutOverTheLastFiveSeconds) {
+// The sound track of a 6 s show whose music is a tone of `musicSeconds`, after checking that it
+// lasts as long as the video and begins at the tone's level.
+std::vector<std::int16_t> SoundOfShowWithTone(double musicSeconds) {
   ScratchDir dir;
-  const std::string music = dir.File("long.wav");
-  test::WriteToneWav(music, 20.0);
-  const std::vector<std::int16_t> sound = DecodeSound(EncodeWithMusic(dir, music, 6.0));
+  const std::string music = dir.File("tone.wav");
+  test::WriteToneWav(music, musicSeconds);
+  std::vector<std::int16_t> sound = DecodeSound(EncodeWithMusic(dir, music, 6.0));
   EXPECT_NEAR(sound.size() / 2 / 44100.0, 6.0, 1152 / 44100.0);
-  EXPECT_NEAR(Rms(sound, 0.2, 0.9), kToneRms, 0.05 * kToneRms);
+  EXPECT_NEAR(Rms(sound, 0.2, 0.8), kToneRms, 0.05 * kToneRms);
+  return sound;
+}
+
+TEST(MpegVideo, LongerMusicIsCutAtTheEndAndFadesOutOverTheLastFiveSeconds) {
+  const std::vector<std::int16_t> sound = SoundOfShowWithTone(20.0);
   // From second 1 the gain falls by a fifth each second and the samples follow its cube.
   const double expected[][2] = {{2.0, 0.8}, {3.5, 0.5}, {5.0, 0.2}};
   for (const auto& [at, gain] : expected) {
@@ -285,12 +292,7 @@ TEST(MpegVideo, LongerMusicIsCutAtTheEndAndFadesOutOverTheLastFiveSeconds) {
 }
 
 TEST(MpegVideo, ShorterMusicRepeatsButStartsNoRoundCloseToTheEnd) {
-  ScratchDir dir;
-  const std::string music = dir.File("short.wav");
-  test::WriteToneWav(music, 1.0);
-  const std::vector<std::int16_t> sound = DecodeSound(EncodeWithMusic(dir, music, 6.0));
-  EXPECT_NEAR(sound.size() / 2 / 44100.0, 6.0, 1152 / 44100.0);
-  EXPECT_NEAR(Rms(sound, 0.2, 0.8), kToneRms, 0.05 * kToneRms);
+  const std::vector<std::int16_t> sound = SoundOfShowWithTone(1.0);
   // Rounds start at 1, 2 and 3 s, fading from second 1 (gain 0.9 at 1.5 s, 0.5 at 3.5 s).
   EXPECT_NEAR(Rms(sound, 1.4, 1.6), kToneRms * 0.729, 0.1 * kToneRms);
   EXPECT_NEAR(Rms(sound, 3.4, 3.6), kToneRms * 0.125, 0.03 * kToneRms);
