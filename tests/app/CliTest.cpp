@@ -128,9 +128,11 @@ TEST_F(Cli, MakeWritesAVideoOfTheShowsPlannedLength) {
                    "--music tone.wav")
                 .status,
             0);
-  // With 1 s transitions: 1 s in + 1 s held, 1 s cross-fade + 1 s held + 1 s out, 2 s of tail.
-  const Result r =
-      RunCli(dir_, "make show.lms out.mpg --video svcd --norm ntsc --transition-time 1");
+  // The slides follow the global duration of 2 s. With 1 s transitions: 1 s in + 2 s held,
+  // 1 s cross-fade + 2 s held + 1 s out, and 2 s of tail.
+  const Result r = RunCli(
+      dir_,
+      "make show.lms out.mpg --video svcd --norm ntsc --transition-time 1 --global-duration 2");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("encoding"), std::string::npos) << "progress on standard error";
   const output::test::MediaInfo info = output::test::Probe(dir_.File("out.mpg"));
@@ -139,7 +141,7 @@ TEST_F(Cli, MakeWritesAVideoOfTheShowsPlannedLength) {
   EXPECT_EQ(video->codecName, "mpeg2video");
   EXPECT_EQ(video->width, 480);
   EXPECT_EQ(video->height, 480);
-  EXPECT_EQ(video->frames, 7 * 30);
+  EXPECT_EQ(video->frames, 9 * 30);
   ASSERT_NE(info.Find("audio"), nullptr);
 }
 
