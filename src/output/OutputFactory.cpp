@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/HTMLAlbumOutput.h"
 #include "project/ProjectFiles.h"
 
 namespace lumora::output {
@@ -33,9 +34,10 @@ std::unique_ptr<TBasicOutput> TOutputFactory::CreateOutput(const QString& extens
       return std::make_unique<project::TSFileOutput>();
     case OutputKind::kFullProject:
       return std::make_unique<project::TLFileOutput>();
+    case OutputKind::kHtmlAlbum:
+      return std::make_unique<THTMLAlbumOutput>();
     case OutputKind::kVideo:
     case OutputKind::kSlideshowProgram:
-    case OutputKind::kHtmlAlbum:
     case OutputKind::kNone:
       break;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/HTMLAlbumOutput.h"
 #include "output/OutputFactory.h"
 #include "project/InputFactory.h"
 #include "project/ProjectFiles.h"
@@ -143,12 +144,16 @@ TEST(Factories, PickTheWriterByASubstringOfThePatterns) {
     EXPECT_EQ(OutputKindFor(QString::fromUtf8(c.extension)), c.kind) << c.extension;
     const std::unique_ptr<TBasicOutput> writer =
         factory.CreateOutput(QString::fromUtf8(c.extension));
-    // The project files are the writers this build has; the others arrive with their own code.
+    // The project files and the album are the writers this build has; the others arrive with
+    // their own code.
     EXPECT_EQ(dynamic_cast<project::TSFileOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kSmallProject)
         << c.extension;
     EXPECT_EQ(dynamic_cast<project::TLFileOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kFullProject)
+        << c.extension;
+    EXPECT_EQ(dynamic_cast<THTMLAlbumOutput*>(writer.get()) != nullptr,
+              c.kind == OutputKind::kHtmlAlbum)
         << c.extension;
   }
 
