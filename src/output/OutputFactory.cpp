@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "output/HTMLAlbumOutput.h"
 #include "output/MPEGFileOutput.h"
 #include "project/ProjectFiles.h"
 
@@ -34,10 +35,11 @@ std::unique_ptr<TBasicOutput> TOutputFactory::CreateOutput(const QString& extens
       return std::make_unique<project::TSFileOutput>();
     case OutputKind::kFullProject:
       return std::make_unique<project::TLFileOutput>();
+    case OutputKind::kHtmlAlbum:
+      return std::make_unique<THTMLAlbumOutput>();
     case OutputKind::kVideo:
       return std::make_unique<TMPEGFileOutput>();
     case OutputKind::kSlideshowProgram:
-    case OutputKind::kHtmlAlbum:
     case OutputKind::kNone:
       break;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/HTMLAlbumOutput.h"
 #include "output/MPEGFileOutput.h"
 #include "output/OutputFactory.h"
 #include "project/InputFactory.h"
@@ -144,13 +145,17 @@ TEST(Factories, PickTheWriterByASubstringOfThePatterns) {
     EXPECT_EQ(OutputKindFor(QString::fromUtf8(c.extension)), c.kind) << c.extension;
     const std::unique_ptr<TBasicOutput> writer =
         factory.CreateOutput(QString::fromUtf8(c.extension));
-    // The project files and the video are the writers this build has; the others arrive with
+    // The project files, the album and the video are the writers this build has; the others
+    // arrive with
     // their own code.
     EXPECT_EQ(dynamic_cast<project::TSFileOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kSmallProject)
         << c.extension;
     EXPECT_EQ(dynamic_cast<project::TLFileOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kFullProject)
+        << c.extension;
+    EXPECT_EQ(dynamic_cast<THTMLAlbumOutput*>(writer.get()) != nullptr,
+              c.kind == OutputKind::kHtmlAlbum)
         << c.extension;
     EXPECT_EQ(dynamic_cast<TMPEGFileOutput*>(writer.get()) != nullptr, c.kind == OutputKind::kVideo)
         << c.extension;
