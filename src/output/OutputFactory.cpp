@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "output/HTMLAlbumOutput.h"
+#include "output/MPEGFileOutput.h"
 #include "project/ProjectFiles.h"
 
 namespace lumora::output {
@@ -37,6 +38,7 @@ std::unique_ptr<TBasicOutput> TOutputFactory::CreateOutput(const QString& extens
     case OutputKind::kHtmlAlbum:
       return std::make_unique<THTMLAlbumOutput>();
     case OutputKind::kVideo:
+      return std::make_unique<TMPEGFileOutput>();
     case OutputKind::kSlideshowProgram:
     case OutputKind::kNone:
       break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/HTMLAlbumOutput.h"
+#include "output/MPEGFileOutput.h"
 #include "output/OutputFactory.h"
 #include "project/InputFactory.h"
 #include "project/ProjectFiles.h"
@@ -144,7 +145,8 @@ TEST(Factories, PickTheWriterByASubstringOfThePatterns) {
     EXPECT_EQ(OutputKindFor(QString::fromUtf8(c.extension)), c.kind) << c.extension;
     const std::unique_ptr<TBasicOutput> writer =
         factory.CreateOutput(QString::fromUtf8(c.extension));
-    // The project files and the album are the writers this build has; the others arrive with
+    // The project files, the album and the video are the writers this build has; the others
+    // arrive with
     // their own code.
     EXPECT_EQ(dynamic_cast<project::TSFileOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kSmallProject)
@@ -154,6 +156,8 @@ TEST(Factories, PickTheWriterByASubstringOfThePatterns) {
         << c.extension;
     EXPECT_EQ(dynamic_cast<THTMLAlbumOutput*>(writer.get()) != nullptr,
               c.kind == OutputKind::kHtmlAlbum)
+        << c.extension;
+    EXPECT_EQ(dynamic_cast<TMPEGFileOutput*>(writer.get()) != nullptr, c.kind == OutputKind::kVideo)
         << c.extension;
   }
 
