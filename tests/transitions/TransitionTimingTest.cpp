@@ -135,9 +135,13 @@ TEST(TransitionTiming, SynchronisedDurationsGiveUpTheTransitions) {
     for (const TTransitionPicture& p : PicturesWith({1, 1, 1}, {4.0, 4.0, 0.0}))
       list.Add(p);
     list.AssignTransitionTimes();
+    // The random duration is a whole number of seconds from 1 to 19 before any shortening (a
+    // draw of 1 may shorten to 0 afterwards, so it is checked here).
+    const double drawn = list.Pictures()[2].Duration;
+    EXPECT_GE(drawn, 1.0);
+    EXPECT_LE(drawn, 19.0);
     list.AdjustDurations();
     EXPECT_EQ(list.Pictures()[1].Duration, synchronized ? 2.0 : 4.0);
-    EXPECT_NE(list.Pictures()[2].Duration, 0.0);
   }
 }
 
