@@ -39,13 +39,13 @@ Arguments ParseArguments(const std::vector<std::string>& args,
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) throw UsageError("unknown option --" + name);
+    const auto known = std::find_if(specs.begin(), specs.end(),
+                                    [&](const OptionSpec& s) { return s.name == name; });
+    if (known == specs.end()) throw UsageError("unknown option --" + name);
     if (parsed.values.count(name) || parsed.flags.count(name)) {
       throw UsageError("--" + name + " is given twice");
     }
-    if (!spec->takesValue) {
+    if (!known->takesValue) {
       if (value) throw UsageError("--" + name + " takes no value");
       parsed.flags.insert(name);
       continue;
