@@ -2,6 +2,8 @@
 // The writer framework: picture sizes, progress operations, status reports and the factories.
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -32,24 +34,6 @@ TEST(Resolutions, RowsAndTheirBoxes) {
   EXPECT_THROW(ResolutionFor(6), std::out_of_range);
 }
 
-// Records every call, so the order of a reset shows.
-class RecordingProgress : public core::ProgressState {
- public:
-  void SetMax(int max) override {
-    calls.push_back("max " + std::to_string(max));
-    ProgressState::SetMax(max);
-  }
-  void SetPosition(int position) override {
-    calls.push_back("position " + std::to_string(position));
-    ProgressState::SetPosition(position);
-  }
-  void SetVisible(bool visible) override {
-    calls.push_back(visible ? "show" : "hide");
-    ProgressState::SetVisible(visible);
-  }
-  std::vector<std::string> calls;
-};
-
 // A writer that reports the statuses it is given and steps the bar once per status.
 class StatusWriter : public TBasicOutput {
  public:
@@ -69,7 +53,7 @@ class StatusWriter : public TBasicOutput {
 
 TEST(Progress, ResetStepsAndStopsAtTheMaximum) {
   StatusWriter writer({});
-  RecordingProgress bar;
+  test::ProgressLog bar;
   bar.SetPosition(7);
   bar.calls.clear();
   writer.SetProgressBar(&bar);

@@ -119,6 +119,21 @@ bool JpegIsBaseline(const std::vector<std::uint8_t>& jpeg) {
   return baseline && !other;
 }
 
+void ProgressLog::SetMax(int max) {
+  calls.push_back("max " + std::to_string(max));
+  ProgressState::SetMax(max);
+}
+
+void ProgressLog::SetPosition(int position) {
+  calls.push_back("position " + std::to_string(position));
+  ProgressState::SetPosition(position);
+}
+
+void ProgressLog::SetVisible(bool visible) {
+  calls.push_back(visible ? "show" : "hide");
+  ProgressState::SetVisible(visible);
+}
+
 std::string KeepArtifact(const core::Bitmap24& picture, const std::string& name) {
   const char* env = std::getenv("LUMORA_TEST_ARTIFACTS");
   const std::string folder = env != nullptr ? env : core::SystemTempFolder();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Bitmap24.h"
+#include "core/Progress.h"
 
 namespace lumora::test {
 
@@ -59,6 +60,17 @@ int ColorDistance(core::Color a, core::Color b);
 // standard tables), and whether the frame is baseline (SOF0); -1 / false when not found.
 int JpegFirstQuantizer(const std::vector<std::uint8_t>& jpeg);
 bool JpegIsBaseline(const std::vector<std::uint8_t>& jpeg);
+
+// A progress bar that records every call ("max 5", "position 2", "show", "hide") in order, so a
+// test sees what a window's bar would receive.
+class ProgressLog : public core::ProgressState {
+ public:
+  void SetMax(int max) override;
+  void SetPosition(int position) override;
+  void SetVisible(bool visible) override;
+
+  std::vector<std::string> calls;
+};
 
 // When a pixel comparison fails, the actual picture is kept as a BMP in the test artefacts
 // folder (LUMORA_TEST_ARTIFACTS, else the system temporary folder); returns its path.

@@ -3,6 +3,8 @@
 // the plan, progress, the background tail, and that Clear takes away exactly the frame files.
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -21,24 +23,6 @@ namespace {
 using test::Solid;
 
 constexpr core::Color kBackground = 0x405060;
-
-// Records every progress call, as a window's bar would receive them.
-class ProgressLog : public core::ProgressState {
- public:
-  void SetMax(int max) override {
-    calls.push_back("max " + std::to_string(max));
-    ProgressState::SetMax(max);
-  }
-  void SetPosition(int position) override {
-    calls.push_back("position " + std::to_string(position));
-    ProgressState::SetPosition(position);
-  }
-  void SetVisible(bool visible) override {
-    calls.push_back(visible ? "show" : "hide");
-    ProgressState::SetVisible(visible);
-  }
-  std::vector<std::string> calls;
-};
 
 class RenderSequence : public test::FrameFolderTest {
  protected:
@@ -87,7 +71,7 @@ class RenderSequence : public test::FrameFolderTest {
 TEST_F(RenderSequence, PreviewOfOneSlide) {
   // As the previews build it: 1.5 s of Slide from the background, then 0.1 s of the picture.
   const std::string file = Prepare(a_);
-  ProgressLog progress;
+  lumora::test::ProgressLog progress;
   TTransitionPictureList list;
   Configure(list, 25);
   list.ProgressBar = &progress;
@@ -273,7 +257,7 @@ TEST_F(RenderSequence, BuildStopsAtAnUnreadablePicture) {
   core::WriteFileBytes(bad, {'B', 'M', 0, 0});
   const std::string fa = Prepare(a_), fb = Prepare(b_);
   const std::set<std::string> before = FolderFiles();
-  ProgressLog progress;
+  lumora::test::ProgressLog progress;
   TTransitionPictureList list;
   list.FrameRate = 25;
   list.ProgressBar = &progress;
